@@ -1,0 +1,24 @@
+/*
+ * rtx.h - one include for a C program: every public C header of zqrt.
+ * Keep the groups in this order; each group lists its headers alphabetically.
+ */
+#ifndef RTX_H
+#define RTX_H
+
+#include "rtxCommon.h"
+
+/* context, errors and message buffer */
+
+/* memory */
+
+/* bits */
+
+/* streams */
+
+/* containers */
+
+/* text and values */
+
+/* diagnostics and printing */
+
+#endif /* RTX_H */
