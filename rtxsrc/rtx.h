@@ -8,8 +8,11 @@
 #include "rtxCommon.h"
 
 /* context, errors and message buffer */
+#include "rtxContext.h"
+#include "rtxError.h"
 
 /* memory */
+#include "rtxMemory.h"
 
 /* bits */
 

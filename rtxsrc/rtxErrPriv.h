@@ -1,0 +1,22 @@
+/*
+ * rtxErrPriv.h - internal: short forms for recording failures.
+ *
+ * A source file defines RTX_MODULE as its location text, e.g.
+ *   #define RTX_MODULE "rtxsrc/rtxStream"
+ * before it includes this header.  Then
+ *   return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);   -- start a new record
+ *   return LOG_RTERR(pctxt, stat);                  -- pass a failure up
+ */
+#ifndef RTXERRPRIV_H
+#define RTXERRPRIV_H
+
+#include "rtxError.h"
+
+#define LOG_RTERR(pctxt, stat)    rtxErrSetData(pctxt, stat, RTX_MODULE, __LINE__)
+#define LOG_RTERRNEW(pctxt, stat) rtxErrSetNewData(pctxt, stat, RTX_MODULE, __LINE__)
+
+/* Run-time assertion: ends the process with the standard report. */
+#define RTX_ASSERT(cond) \
+   ((cond) ? (void)0 : rtxErrAssertionFailed(#cond, __LINE__, __FILE__))
+
+#endif /* RTXERRPRIV_H */
