@@ -23,5 +23,9 @@
 /* text and values */
 
 /* diagnostics and printing */
+#include "rtxDiag.h"
+#include "rtxHexDump.h"
+#include "rtxPrint.h"
+#include "rtxPrintStream.h"
 
 #endif /* RTX_H */
