@@ -19,8 +19,10 @@
 /* streams */
 
 /* containers */
+#include "rtxDList.h"
 
 /* text and values */
+#include "rtxUTF8.h"
 
 /* diagnostics and printing */
 
