@@ -21,6 +21,8 @@
 /* containers */
 
 /* text and values */
+#include "rtxCharStr.h"
+#include "rtxIntToCharStr.h"
 
 /* diagnostics and printing */
 
