@@ -22,6 +22,8 @@
 #include "rtxDList.h"
 
 /* text and values */
+#include "rtxCharStr.h"
+#include "rtxIntToCharStr.h"
 #include "rtxUTF8.h"
 
 /* diagnostics and printing */
