@@ -8,6 +8,7 @@
 #include "rtxCommon.h"
 
 /* context, errors and message buffer */
+#include "rtxBuffer.h"
 #include "rtxContext.h"
 #include "rtxError.h"
 
@@ -17,6 +18,9 @@
 /* bits */
 
 /* streams */
+#include "rtxStream.h"
+#include "rtxStreamFile.h"
+#include "rtxStreamMemory.h"
 
 /* containers */
 #include "rtxDList.h"
