@@ -19,8 +19,12 @@
 /* streams */
 
 /* containers */
+#include "rtxDList.h"
 
 /* text and values */
+#include "rtxCharStr.h"
+#include "rtxIntToCharStr.h"
+#include "rtxUTF8.h"
 
 /* diagnostics and printing */
 
