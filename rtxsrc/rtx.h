@@ -16,6 +16,10 @@
 #include "rtxMemory.h"
 
 /* bits */
+#include "rtxBitDecode.h"
+#include "rtxBitEncode.h"
+#include "rtxBitString.h"
+#include "rtxIntSize.h"
 
 /* streams */
 #include "rtxStream.h"
