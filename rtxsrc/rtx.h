@@ -8,6 +8,7 @@
 #include "rtxCommon.h"
 
 /* context, errors and message buffer */
+#include "rtxBuffer.h"
 #include "rtxContext.h"
 #include "rtxError.h"
 
@@ -15,12 +16,23 @@
 #include "rtxMemory.h"
 
 /* bits */
+#include "rtxBitDecode.h"
+#include "rtxBitEncode.h"
+#include "rtxBitString.h"
+#include "rtxIntSize.h"
 
 /* streams */
+#include "rtxStream.h"
+#include "rtxStreamFile.h"
+#include "rtxStreamMemory.h"
 
 /* containers */
+#include "rtxDList.h"
 
 /* text and values */
+#include "rtxCharStr.h"
+#include "rtxIntToCharStr.h"
+#include "rtxUTF8.h"
 
 /* diagnostics and printing */
 #include "rtxDiag.h"
