@@ -1,0 +1,49 @@
+/*
+ * ctxTestAlloc.h - an allocator for context tests that counts the blocks it
+ * has handed out and fails on request, so that tests see leaks and the
+ * out-of-memory paths.
+ */
+#ifndef CTXTESTALLOC_H
+#define CTXTESTALLOC_H
+
+#include <stdlib.h>
+
+namespace ctxtest {
+
+inline long g_live = 0;      /* blocks handed out and not given back */
+inline bool g_fail = false;  /* while set, every request fails */
+
+inline void* testMalloc(size_t n)
+{
+   if (g_fail) return nullptr;
+   void* p = malloc(n ? n : 1);
+   if (p) g_live++;
+   return p;
+}
+
+inline void* testRealloc(void* p, size_t n)
+{
+   if (g_fail) return nullptr;
+   void* q = realloc(p, n ? n : 1);
+   if (q && !p) g_live++;
+   return q;
+}
+
+inline void testFree(void* p)
+{
+   if (p) {
+      g_live--;
+      free(p);
+   }
+}
+
+/* Resets the counters; call at the start of each test. */
+inline void resetAlloc()
+{
+   g_live = 0;
+   g_fail = false;
+}
+
+}  // namespace ctxtest
+
+#endif /* CTXTESTALLOC_H */
