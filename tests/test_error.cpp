@@ -40,14 +40,6 @@ protected:
       return n ? (ZQRTErrInfo*)n->data : nullptr;
    }
    std::string parm(ZQRTErrInfo* r, int i) { return (const char*)r->parms[i]; }
-   // Uses up every byte the heap can hand out while the allocator fails.
-   void exhaustHeap()
-   {
-      g_fail = true;
-      for (int i = 0; i < 100000 && rtxMemHeapAlloc(&ctxt, 1); i++) {
-      }
-      ASSERT_EQ(nullptr, rtxMemHeapAlloc(&ctxt, 1));
-   }
 };
 
 TEST_F(ErrTest, SetDataStartsThenExtendsTheCurrentRecord)
@@ -167,7 +159,7 @@ TEST_F(ErrTest, RecordsCarryTheElementPath)
 
 TEST_F(ErrTest, ReservedRecordHoldsTheFirstOutOfMemory)
 {
-   exhaustHeap();
+   ASSERT_TRUE(exhaustHeap(&ctxt));
    ASSERT_FALSE(rtxErrAddStrParm(&ctxt, "lost"));  // no memory to stage it
 
    EXPECT_EQ(RTXERR_NO_MEMORY, rtxErrSetNewData(&ctxt, RTXERR_NO_MEMORY, kMod, 7));
@@ -200,7 +192,7 @@ TEST_F(ErrTest, ReservedRecordHoldsTheFirstOutOfMemory)
 TEST_F(ErrTest, ReservedRecordKeepsParametersStagedBeforeTheFailure)
 {
    ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "what"));
-   exhaustHeap();
+   ASSERT_TRUE(exhaustHeap(&ctxt));
    rtxErrSetNewData(&ctxt, RTXERR_NO_MEMORY, kMod, 1);
    ASSERT_EQ(&ctxt.errInfo.reserved, rec(0));
    ASSERT_EQ(1, rec(0)->parmcnt);
@@ -288,7 +280,7 @@ TEST_F(ErrTest, CopyWithoutMemoryLeavesTheDestinationEmpty)
       rtxErrSetNewData(&src, RTXERR_FAILED, kMod, i);
    }
    rtxErrSetNewData(&ctxt, RTXERR_WRITE, kMod, 1);
-   exhaustHeap();
+   ASSERT_TRUE(exhaustHeap(&ctxt));
    EXPECT_EQ(RTXERR_NO_MEMORY, rtxErrCopy(&ctxt, &src));
    EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
    rtxFreeContext(&src);

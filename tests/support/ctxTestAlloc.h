@@ -8,6 +8,8 @@
 
 #include <stdlib.h>
 
+#include "rtxMemory.h"
+
 namespace ctxtest {
 
 inline long g_live = 0;      /* blocks handed out and not given back */
@@ -42,6 +44,16 @@ inline void resetAlloc()
 {
    g_live = 0;
    g_fail = false;
+}
+
+/* Makes the allocator fail and uses up what the heap still has in its
+ * blocks; returns true when the heap hands out nothing more. */
+inline bool exhaustHeap(void* heapHandle)
+{
+   g_fail = true;
+   for (int i = 0; i < 1000000 && rtxMemHeapAlloc(heapHandle, 1); i++) {
+   }
+   return rtxMemHeapAlloc(heapHandle, 1) == nullptr;
 }
 
 }  // namespace ctxtest
