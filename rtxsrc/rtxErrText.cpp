@@ -118,19 +118,23 @@ const char* const rtxiBuiltinStatusTexts[98] = {
 static const char kNormalText[] = "normal completion status";
 static const char kUnknownText[] = "unrecognized completion status";
 
+/* Copies as much of text as fits, always terminated. */
+static char* copyCut(char* buf, size_t size, const char* text)
+{
+   size_t len = strlen(text);
+   if (len > size - 1) len = size - 1;
+   memcpy(buf, text, len);
+   buf[len] = 0;
+   return buf;
+}
+
 char* rtxErrFmtMsg(ZQRTErrInfo* pErrInfo, char* bufp, size_t bufsiz)
 {
    if (!bufp || bufsiz == 0) return bufp;
-   if (!pErrInfo || pErrInfo->status >= 0) {
-      rtxStrcpy(bufp, bufsiz, kNormalText);
-      return bufp;
-   }
+   if (!pErrInfo || pErrInfo->status >= 0) return copyCut(bufp, bufsiz, kNormalText);
    ZQBOOL served;
    const char* text = rtxiErrLookupText(pErrInfo->status, &served);
-   if (!text) {
-      rtxStrcpy(bufp, bufsiz, kUnknownText);
-      return bufp;
-   }
+   if (!text) return copyCut(bufp, bufsiz, kUnknownText);
    if (pErrInfo->parmcnt > ZQ_K_MAXERRPARMS) pErrInfo->parmcnt = ZQ_K_MAXERRPARMS;
 
    /* L + 1 < bufsiz holds throughout, so the terminator always has room. */

@@ -299,7 +299,6 @@ TEST_F(CtxTest, TypeNamesOnlyAtTheBottom)
 
 TEST_F(CtxTest, ArrayElementNames)
 {
-   long before = g_live;
    EXPECT_FALSE(rtxCtxtPopArrayElemName(&ctxt));
    const struct {
       ZQSIZE idx;
@@ -309,10 +308,13 @@ TEST_F(CtxTest, ArrayElementNames)
       ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"item", c.idx));
       EXPECT_STREQ(c.text, top());
    }
-   for (int i = 0; i < 3; i++) EXPECT_TRUE(rtxCtxtPopArrayElemName(&ctxt));
+   for (int i = 0; i < 3; i++) {
+      const void* text = top();
+      EXPECT_TRUE(rtxCtxtPopArrayElemName(&ctxt));
+      EXPECT_FALSE(rtxMemHeapCheckPtr(&ctxt, text)) << "popped text not freed";
+   }
    EXPECT_FALSE(rtxCtxtPopArrayElemName(&ctxt));
    EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
-   EXPECT_EQ(before, g_live);  // heap blocks stay, but nothing new is held
 }
 
 TEST_F(CtxTest, NamePushesWithoutMemory)
