@@ -234,32 +234,33 @@ ZQBOOL rtxErrAddCtxtBufParm(ZQCTXT* pctxt)
    return stageText(pctxt, (const char*)b->data + b->byteIndex, b->size - b->byteIndex);
 }
 
+/* Stages the decimal text of a number, made by toText in an n-byte buffer. */
+template <typename T, int (*toText)(T, char*, size_t, char), size_t n>
+static ZQBOOL stageNumber(ZQCTXT* pctxt, T value)
+{
+   char digits[n];
+   if (toText(value, digits, n, 0) < 0) return FALSE;
+   return rtxErrAddStrParm(pctxt, digits);
+}
+
 ZQBOOL rtxErrAddIntParm(ZQCTXT* pctxt, ZQINT32 errParm)
 {
-   char digits[16];
-   if (rtxIntToCharStr(errParm, digits, sizeof digits, 0) < 0) return FALSE;
-   return rtxErrAddStrParm(pctxt, digits);
+   return stageNumber<ZQINT32, rtxIntToCharStr, 16>(pctxt, errParm);
 }
 
 ZQBOOL rtxErrAddUIntParm(ZQCTXT* pctxt, ZQUINT32 errParm)
 {
-   char digits[16];
-   if (rtxUIntToCharStr(errParm, digits, sizeof digits, 0) < 0) return FALSE;
-   return rtxErrAddStrParm(pctxt, digits);
+   return stageNumber<ZQUINT32, rtxUIntToCharStr, 16>(pctxt, errParm);
 }
 
 ZQBOOL rtxErrAddInt64Parm(ZQCTXT* pctxt, ZQINT64 errParm)
 {
-   char digits[32];
-   if (rtxInt64ToCharStr(errParm, digits, sizeof digits, 0) < 0) return FALSE;
-   return rtxErrAddStrParm(pctxt, digits);
+   return stageNumber<ZQINT64, rtxInt64ToCharStr, 32>(pctxt, errParm);
 }
 
 ZQBOOL rtxErrAddUInt64Parm(ZQCTXT* pctxt, ZQUINT64 errParm)
 {
-   char digits[32];
-   if (rtxUInt64ToCharStr(errParm, digits, sizeof digits, 0) < 0) return FALSE;
-   return rtxErrAddStrParm(pctxt, digits);
+   return stageNumber<ZQUINT64, rtxUInt64ToCharStr, 32>(pctxt, errParm);
 }
 
 ZQBOOL rtxErrAddDoubleParm(ZQCTXT* pctxt, ZQREAL errParm)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ctxTestAlloc.h"
+#include "ctxTest.h"
 #include "rtxContext.h"
 #include "rtxError.h"
 #include "rtxMemory.h"
@@ -16,21 +16,8 @@ using namespace ctxtest;
 
 namespace {
 
-class CtxTest : public ::testing::Test {
+class CtxTest : public CtxFixture {
 protected:
-   ZQCTXT ctxt;
-   void SetUp() override
-   {
-      resetAlloc();
-      ASSERT_EQ(0, rtxInitContextExt(&ctxt, testMalloc, testRealloc, testFree));
-   }
-   void TearDown() override
-   {
-      g_fail = false;
-      ctxt.pStream = nullptr;  // streams in these tests are the test's own
-      rtxFreeContext(&ctxt);
-      EXPECT_EQ(0, g_live) << "blocks left after rtxFreeContext";
-   }
    const char* top() { return (const char*)ctxt.elemNameStack.tail->data; }
 };
 

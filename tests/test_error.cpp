@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "ctxTestAlloc.h"
+#include "ctxTest.h"
 #include "rtxContext.h"
 #include "rtxError.h"
 #include "rtxErrPriv.h"
@@ -19,20 +19,8 @@ namespace {
 
 const char* kMod = "rtxsrc/rtxTest";
 
-class ErrTest : public ::testing::Test {
+class ErrTest : public CtxFixture {
 protected:
-   ZQCTXT ctxt;
-   void SetUp() override
-   {
-      resetAlloc();
-      ASSERT_EQ(0, rtxInitContextExt(&ctxt, testMalloc, testRealloc, testFree));
-   }
-   void TearDown() override
-   {
-      g_fail = false;
-      rtxFreeContext(&ctxt);
-      EXPECT_EQ(0, g_live) << "blocks left after rtxFreeContext";
-   }
    ZQRTErrInfo* rec(ZQUINT32 i)
    {
       ZQRTDListNode* n = ctxt.errInfo.list.head;

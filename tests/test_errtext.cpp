@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ctxTestAlloc.h"
+#include "ctxTest.h"
 #include "rtxContext.h"
 #include "rtxError.h"
 #include "rtxMemory.h"
@@ -181,20 +181,8 @@ TEST(ErrText, ParametersAndCutOffs)
    rtxFreeContext(&ctxt);
 }
 
-class ReportTest : public ::testing::Test {
+class ReportTest : public CtxFixture {
 protected:
-   ZQCTXT ctxt;
-   void SetUp() override
-   {
-      resetAlloc();
-      ASSERT_EQ(0, rtxInitContextExt(&ctxt, testMalloc, testRealloc, testFree));
-   }
-   void TearDown() override
-   {
-      g_fail = false;
-      rtxFreeContext(&ctxt);
-      EXPECT_EQ(0, g_live);
-   }
    // Two records: a constraint failure inside msg.body passed up once,
    // then an out-of-memory failure outside any element.
    void twoRecords()

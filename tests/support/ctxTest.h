@@ -1,12 +1,15 @@
 /*
- * ctxTestAlloc.h - an allocator for context tests that counts the blocks it
- * has handed out and fails on request, so that tests see leaks and the
- * out-of-memory paths.
+ * ctxTest.h - for context and error tests: an allocator that counts the
+ * blocks it has handed out and fails on request, so that tests see leaks
+ * and the out-of-memory paths, and a fixture with a context on it.
  */
-#ifndef CTXTESTALLOC_H
-#define CTXTESTALLOC_H
+#ifndef CTXTEST_H
+#define CTXTEST_H
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include "rtxContext.h"
 
 #include "rtxMemory.h"
 
@@ -56,6 +59,25 @@ inline bool exhaustHeap(void* heapHandle)
    return rtxMemHeapAlloc(heapHandle, 1) == nullptr;
 }
 
+/* A context on the counting allocator; every block must be back after
+ * rtxFreeContext. */
+class CtxFixture : public ::testing::Test {
+protected:
+   ZQCTXT ctxt;
+   void SetUp() override
+   {
+      resetAlloc();
+      ASSERT_EQ(0, rtxInitContextExt(&ctxt, testMalloc, testRealloc, testFree));
+   }
+   void TearDown() override
+   {
+      g_fail = false;
+      ctxt.pStream = nullptr;  // streams in these tests are the test's own
+      rtxFreeContext(&ctxt);
+      EXPECT_EQ(0, g_live) << "blocks left after rtxFreeContext";
+   }
+};
+
 }  // namespace ctxtest
 
-#endif /* CTXTESTALLOC_H */
+#endif /* CTXTEST_H */
