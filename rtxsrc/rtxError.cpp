@@ -328,6 +328,14 @@ int rtxErrResetLastErrors(ZQCTXT* pctxt, int errorsToReset)
 
 /* ---- copy --------------------------------------------------------------- */
 
+static ZQUTF8CHAR* copyText(ZQCTXT* pctxt, const ZQUTF8CHAR* text)
+{
+   size_t size = strlen((const char*)text) + 1;
+   void* copy = rtxMemHeapAlloc(pctxt, size);
+   if (copy) memcpy(copy, text, size);
+   return (ZQUTF8CHAR*)copy;
+}
+
 static ZQBOOL copyRecord(ZQCTXT* pDest, ZQRTErrInfo* to, const ZQRTErrInfo* from)
 {
    memcpy(to->stack, from->stack, sizeof to->stack);
@@ -336,16 +344,15 @@ static ZQBOOL copyRecord(ZQCTXT* pDest, ZQRTErrInfo* to, const ZQRTErrInfo* from
    to->parmcnt = 0;
    ZQUINT8 n = from->parmcnt > ZQ_K_MAXERRPARMS ? ZQ_K_MAXERRPARMS : from->parmcnt;
    for (ZQUINT8 i = 0; i < n; i++) {
-      const char* p = (const char*)from->parms[i];
-      if (p) {
-         to->parms[i] = (ZQUTF8CHAR*)rtxStrdup(pDest, p);
+      if (from->parms[i]) {
+         to->parms[i] = copyText(pDest, from->parms[i]);
          if (!to->parms[i]) return FALSE;
       }
       to->parmcnt = (ZQUINT8)(i + 1);
    }
    to->elemName = 0;
    if (from->elemName) {
-      to->elemName = (ZQUTF8CHAR*)rtxStrdup(pDest, (const char*)from->elemName);
+      to->elemName = copyText(pDest, from->elemName);
       if (!to->elemName) return FALSE;
    }
    return TRUE;
