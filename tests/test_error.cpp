@@ -276,14 +276,27 @@ TEST_F(ErrTest, CopyWithoutMemoryLeavesTheDestinationEmpty)
 
 TEST_F(ErrTest, HeapCreationFailureIsReportedWithoutRecord)
 {
-   ZQCTXT c;
-   g_fail = true;
-   EXPECT_EQ(RTXERR_NO_MEMORY, rtxInitContextExt(&c, testMalloc, testRealloc, testFree));
-   EXPECT_EQ(nullptr, c.pMemHeap);
-   EXPECT_EQ(0u, rtxErrGetErrorCnt(&c));
-   EXPECT_EQ(0, rtxCheckContext(&c));
-   rtxFreeContext(&c);
-   EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxCheckContext(&c));
+   // Both ways of giving a context its allocator.
+   for (bool processWide : {false, true}) {
+      ZQCTXT c;
+      g_fail = true;
+      int stat;
+      if (processWide) {
+         rtxMemSetAllocFuncs(testMalloc, testRealloc, testFree);
+         stat = rtxInitContext(&c);
+         rtxMemSetAllocFuncs(malloc, realloc, free);
+      }
+      else {
+         stat = rtxInitContextExt(&c, testMalloc, testRealloc, testFree);
+      }
+      g_fail = false;
+      EXPECT_EQ(RTXERR_NO_MEMORY, stat);
+      EXPECT_EQ(nullptr, c.pMemHeap);
+      EXPECT_EQ(0u, rtxErrGetErrorCnt(&c));
+      EXPECT_EQ(0, rtxCheckContext(&c));
+      rtxFreeContext(&c);
+      EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxCheckContext(&c));
+   }
 }
 
 // The registry is process-wide: everything about it is in this one test.
