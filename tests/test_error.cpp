@@ -179,12 +179,24 @@ TEST_F(ErrTest, ReservedRecordHoldsTheFirstOutOfMemory)
 
 TEST_F(ErrTest, ReservedRecordKeepsParametersStagedBeforeTheFailure)
 {
-   ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "what"));
+   // A copy fills the reserved record of the destination too; only the
+   // staged parameters carry over into an out-of-memory record.
+   ZQCTXT src;
+   ASSERT_EQ(0, rtxInitContext(&src));
+   src.errInfo.reserved.status = RTXERR_READ;
+   src.errInfo.reserved.stkx = 1;
+   src.errInfo.reserved.stack[0] = ZQRTErrLocn{kMod, 5};
+   rtxErrAddStrParm(&src, "what");
+   ASSERT_EQ(0, rtxErrCopy(&ctxt, &src));
+   rtxFreeContext(&src);
    ASSERT_TRUE(exhaustHeap(&ctxt));
    rtxErrSetNewData(&ctxt, RTXERR_NO_MEMORY, kMod, 1);
    ASSERT_EQ(&ctxt.errInfo.reserved, rec(0));
    ASSERT_EQ(1, rec(0)->parmcnt);
    EXPECT_EQ("what", parm(rec(0), 0));
+   EXPECT_EQ(RTXERR_NO_MEMORY, rec(0)->status);
+   ASSERT_EQ(1, rec(0)->stkx);
+   EXPECT_EQ(1, rec(0)->stack[0].lineno);
 }
 
 TEST_F(ErrTest, ResetLastErrorsRemovesFromTheEnd)
