@@ -189,8 +189,16 @@ int rtxErrSetNewData(ZQCTXT* pctxt, int status, const char* module, int lineno)
    ZQRTErrInfoList* ei = &pctxt->errInfo;
    if (status != RTXERR_NO_MEMORY || reservedInList(pctxt)) return RTXERR_NO_MEMORY;
 
-   /* The reserved record keeps the parameters staged in it. */
-   ei->reservedNode.data = &ei->reserved;
+   /* The reserved record keeps the parameters staged in it; whatever else
+    * it holds (a copied record's locations) is not this failure's. */
+   ZQRTErrInfo* rec = &ei->reserved;
+   rec->status = 0;
+   rec->stkx = 0;
+   if (rec->elemName) {
+      rtxMemHeapFreePtr(pctxt, rec->elemName);
+      rec->elemName = 0;
+   }
+   ei->reservedNode.data = rec;
    rtxDListAppendNode(&ei->list, &ei->reservedNode);
    return rtxErrSetData(pctxt, status, module, lineno);
 }

@@ -179,12 +179,24 @@ TEST_F(ErrTest, ReservedRecordHoldsTheFirstOutOfMemory)
 
 TEST_F(ErrTest, ReservedRecordKeepsParametersStagedBeforeTheFailure)
 {
-   ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "what"));
+   // A copy fills the reserved record of the destination too; only the
+   // staged parameters carry over into an out-of-memory record.
+   ZQCTXT src;
+   ASSERT_EQ(0, rtxInitContext(&src));
+   src.errInfo.reserved.status = RTXERR_READ;
+   src.errInfo.reserved.stkx = 1;
+   src.errInfo.reserved.stack[0] = ZQRTErrLocn{kMod, 5};
+   rtxErrAddStrParm(&src, "what");
+   ASSERT_EQ(0, rtxErrCopy(&ctxt, &src));
+   rtxFreeContext(&src);
    ASSERT_TRUE(exhaustHeap(&ctxt));
    rtxErrSetNewData(&ctxt, RTXERR_NO_MEMORY, kMod, 1);
    ASSERT_EQ(&ctxt.errInfo.reserved, rec(0));
    ASSERT_EQ(1, rec(0)->parmcnt);
    EXPECT_EQ("what", parm(rec(0), 0));
+   EXPECT_EQ(RTXERR_NO_MEMORY, rec(0)->status);
+   ASSERT_EQ(1, rec(0)->stkx);
+   EXPECT_EQ(1, rec(0)->stack[0].lineno);
 }
 
 TEST_F(ErrTest, ResetLastErrorsRemovesFromTheEnd)
@@ -276,14 +288,27 @@ TEST_F(ErrTest, CopyWithoutMemoryLeavesTheDestinationEmpty)
 
 TEST_F(ErrTest, HeapCreationFailureIsReportedWithoutRecord)
 {
-   ZQCTXT c;
-   g_fail = true;
-   EXPECT_EQ(RTXERR_NO_MEMORY, rtxInitContextExt(&c, testMalloc, testRealloc, testFree));
-   EXPECT_EQ(nullptr, c.pMemHeap);
-   EXPECT_EQ(0u, rtxErrGetErrorCnt(&c));
-   EXPECT_EQ(0, rtxCheckContext(&c));
-   rtxFreeContext(&c);
-   EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxCheckContext(&c));
+   // Both ways of giving a context its allocator.
+   for (bool processWide : {false, true}) {
+      ZQCTXT c;
+      g_fail = true;
+      int stat;
+      if (processWide) {
+         rtxMemSetAllocFuncs(testMalloc, testRealloc, testFree);
+         stat = rtxInitContext(&c);
+         rtxMemSetAllocFuncs(malloc, realloc, free);
+      }
+      else {
+         stat = rtxInitContextExt(&c, testMalloc, testRealloc, testFree);
+      }
+      g_fail = false;
+      EXPECT_EQ(RTXERR_NO_MEMORY, stat);
+      EXPECT_EQ(nullptr, c.pMemHeap);
+      EXPECT_EQ(0u, rtxErrGetErrorCnt(&c));
+      EXPECT_EQ(0, rtxCheckContext(&c));
+      rtxFreeContext(&c);
+      EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxCheckContext(&c));
+   }
 }
 
 // The registry is process-wide: everything about it is in this one test.
