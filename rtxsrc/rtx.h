@@ -8,6 +8,7 @@
 #include "rtxCommon.h"
 
 /* context, errors and message buffer */
+#include "rtxBuffer.h"
 #include "rtxContext.h"
 #include "rtxError.h"
 
@@ -15,8 +16,15 @@
 #include "rtxMemory.h"
 
 /* bits */
+#include "rtxBitDecode.h"
+#include "rtxBitEncode.h"
+#include "rtxBitString.h"
+#include "rtxIntSize.h"
 
 /* streams */
+#include "rtxStream.h"
+#include "rtxStreamFile.h"
+#include "rtxStreamMemory.h"
 
 /* containers */
 #include "rtxDList.h"
@@ -27,5 +35,9 @@
 #include "rtxUTF8.h"
 
 /* diagnostics and printing */
+#include "rtxDiag.h"
+#include "rtxHexDump.h"
+#include "rtxPrint.h"
+#include "rtxPrintStream.h"
 
 #endif /* RTX_H */
