@@ -17,18 +17,20 @@
 
 namespace {
 
-// Continuation bytes announced by a lead byte, -1 when the byte cannot lead
-// (10xxxxxx, 0xFE, 0xFF).
-inline int trailCount(ZQUTF8CHAR b) {
-   if (b < 0x80) return 0;
-   if (b < 0xC0) return -1;
-   if (b < 0xE0) return 1;
-   if (b < 0xF0) return 2;
-   if (b < 0xF8) return 3;
-   if (b < 0xFC) return 4;
-   if (b < 0xFE) return 5;
-   return -1;
-}
+// Continuation bytes announced by each lead byte, -1 for a byte that
+// cannot lead (10xxxxxx, 0xFE, 0xFF).
+struct TrailTable {
+   signed char n[256];
+   constexpr TrailTable() : n() {
+      for (int b = 0; b < 256; b++) {
+         n[b] = (b < 0x80) ? 0 : (b < 0xC0) ? -1 : (b < 0xE0) ? 1 : (b < 0xF0) ? 2
+              : (b < 0xF8) ? 3 : (b < 0xFC) ? 4 : (b < 0xFE) ? 5 : -1;
+      }
+   }
+};
+constexpr TrailTable kTrail;
+
+inline int trailCount(ZQUTF8CHAR b) { return kTrail.n[b]; }
 
 // Value bits a lead byte keeps, by its continuation count.
 const ZQUTF8CHAR kLeadBits[6] = { 0x7F, 0x1F, 0x0F, 0x07, 0x03, 0x01 };
@@ -45,11 +47,74 @@ inline uint64_t load64(const ZQUTF8CHAR* p) {
    return w;
 }
 
+// Number of bytes below 0x80 at the start of the 8 bytes at p.
+inline size_t asciiPrefix(const ZQUTF8CHAR* p) {
+   uint64_t high = load64(p) & kHighBits;
+   if (high == 0) return 8;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+   return (size_t)__builtin_clzll(high) / 8;
+#else
+   return (size_t)__builtin_ctzll(high) / 8;
+#endif
+}
+
 // An invalid sequence at byte index idx: the index is the record's parameter.
 int invalidAt(ZQCTXT* pctxt, size_t idx, int line) {
    if (pctxt == nullptr) return RTXERR_INVALID_UTF8;
    rtxErrAddUIntParm(pctxt, (ZQUINT32)idx);
    return rtxErrSetNewData(pctxt, RTXERR_INVALID_UTF8, RTX_MODULE, line);
+}
+
+// Validation without storing: returns len when the first len bytes are
+// valid text, else the byte index of the first invalid sequence.  Same rules
+// as the conversion loop, with the common 2- and 3-byte forms unrolled.
+size_t scanInvalid(const ZQUTF8CHAR* text, size_t len) {
+   size_t i = 0;
+   while (i < len) {
+      ZQUTF8CHAR lead = text[i];
+      if (lead < 0x80) {
+         // A word with no byte >= 0x80 is eight one-byte sequences; it lies
+         // before the NUL because i + 8 <= len.
+         i++;
+         if (len - i >= 8 && text[i] < 0x80) {
+            size_t run = asciiPrefix(text + i);
+            i += run;
+            if (run == 8) {
+               while (len - i >= 32 &&
+                      ((load64(text + i) | load64(text + i + 8) | load64(text + i + 16) |
+                        load64(text + i + 24)) & kHighBits) == 0) {
+                  i += 32;
+               }
+            }
+         }
+         continue;
+      }
+      // The common 2- and 3-byte forms, when the whole sequence is there.
+      if (lead < 0xE0) {
+         if (lead < 0xC0) return i;
+         if (len - i > 1) {
+            if (!isContinuation(text[i + 1])) return i;
+            i += 2;
+            continue;
+         }
+      }
+      else if (lead < 0xF0 && len - i > 2) {
+         ZQUTF8CHAR c1 = text[i + 1], c2 = text[i + 2];
+         if (((c1 & c2) & 0x80) == 0 || ((c1 | c2) & 0x40) != 0) return i;
+         i += 3;
+         continue;
+      }
+      int trail = trailCount(lead);
+      if (trail < 0) return i;
+      // Longer forms, and any sequence cut short by the NUL (accepted).
+      size_t end = i + 1 + (size_t)trail;
+      if (end > len) end = len;
+      for (size_t k = i + 1; k < end; k++) {
+         if (!isContinuation(text[k])) return i;
+      }
+      i = end;
+   }
+   return len;
 }
 
 } // namespace
@@ -67,13 +132,14 @@ ZQSIZE rtxCalcUTF8Len(const ZQUTF8CHAR* text, size_t nbytes) {
    size_t i = 0;
    size_t count = 0;
    while (i < nbytes) {
-      // A word with no byte >= 0x80 is eight one-byte sequences, all inside
-      // the first nbytes bytes because i + 8 <= nbytes.
-      while (nbytes - i >= 8 && (load64(text + i) & kHighBits) == 0) {
-         i += 8;
-         count += 8;
+      // ASCII bytes are one-byte sequences: take the run at the start of the
+      // next word at once (the word lies inside the count: i + 8 <= nbytes).
+      if (text[i] < 0x80 && nbytes - i >= 8) {
+         size_t run = asciiPrefix(text + i);
+         i += run;
+         count += run;
+         continue;
       }
-      if (i >= nbytes) break;
       int trail = trailCount(text[i]);
       if (trail < 0) return 0;
       count++;
@@ -156,49 +222,48 @@ int rtxUTF8ToUnicode(ZQCTXT* pctxt, const ZQUTF8CHAR* text, ZQUINT16* units, siz
       return (pctxt != nullptr) ? LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM) : RTXERR_INVALID_PARAM;
    }
    const size_t len = strlen((const char*)text);
+   if (units == nullptr) {
+      size_t bad = scanInvalid(text, len);
+      return (bad < len) ? invalidAt(pctxt, bad, __LINE__) : 0;
+   }
    size_t i = 0;
    size_t n = 0;
    while (i < len) {
-      // ASCII fast path: a word with no byte >= 0x80 is eight one-byte
-      // sequences, and it lies before the NUL because i + 8 <= len.
-      if (units == nullptr) {
-         while (len - i >= 32 &&
-                ((load64(text + i) | load64(text + i + 8) | load64(text + i + 16) |
-                  load64(text + i + 24)) & kHighBits) == 0) {
-            i += 32;
-         }
-         while (len - i >= 8 && (load64(text + i) & kHighBits) == 0) i += 8;
-         if (i >= len) break;
+      if (n >= nunits) {
+         return (pctxt != nullptr) ? LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW)
+                                   : RTXERR_BUFFER_OVERFLOW;
       }
-      else {
-         while (len - i >= 8 && nunits - n >= 8 && (load64(text + i) & kHighBits) == 0) {
-            for (int k = 0; k < 8; k++) units[n + k] = text[i + k];
-            i += 8;
-            n += 8;
+      ZQUTF8CHAR lead = text[i];
+      if (lead < 0x80) {
+         // ASCII fast path: bytes below 0x80 are one-byte sequences, and a
+         // word at i lies before the NUL because i + 8 <= len.
+         if (len - i >= 8) {
+            size_t run = asciiPrefix(text + i);
+            if (run > nunits - n) run = nunits - n;
+            for (size_t k = 0; k < run; k++) units[n + k] = text[i + k];
+            i += run;
+            n += run;
+            continue;
          }
-         if (i >= len) break;
-         if (n >= nunits) {
-            return (pctxt != nullptr) ? LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW)
-                                      : RTXERR_BUFFER_OVERFLOW;
-         }
+         units[n] = lead;
+         i++;
+         n++;
+         continue;
       }
       const size_t leadIdx = i;
-      ZQUTF8CHAR lead = text[i++];
-      ZQUINT32 value = lead;
-      if (lead >= 0x80) {
-         int trail = trailCount(lead);
-         if (trail < 0) return invalidAt(pctxt, leadIdx, __LINE__);
-         value = lead & kLeadBits[trail];
-         // A sequence cut short by the NUL keeps the bits it has.
-         for (int k = 0; k < trail && i < len; k++, i++) {
-            if (!isContinuation(text[i])) return invalidAt(pctxt, leadIdx, __LINE__);
-            value = (value << 6) | (text[i] & 0x3F);
-         }
+      int trail = trailCount(lead);
+      if (trail < 0) return invalidAt(pctxt, leadIdx, __LINE__);
+      ZQUINT32 value = lead & kLeadBits[trail];
+      // A sequence cut short by the NUL keeps the bits it has.
+      size_t end = i + 1 + (size_t)trail;
+      if (end > len) end = len;
+      for (i++; i < end; i++) {
+         if (!isContinuation(text[i])) return invalidAt(pctxt, leadIdx, __LINE__);
+         value = (value << 6) | (text[i] & 0x3F);
       }
-      if (units != nullptr) units[n] = (ZQUINT16)value;
+      units[n] = (ZQUINT16)value;
       n++;
    }
-   if (units == nullptr) return 0;
    return (n > (size_t)INT_MAX) ? INT_MAX : (int)n;
 }
 
