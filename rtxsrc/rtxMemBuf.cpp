@@ -22,21 +22,6 @@ static int passError(ZQRTMEMBUF* pMemBuf, int stat)
    return pMemBuf->pctxt != nullptr ? LOG_RTERR(pMemBuf->pctxt, stat) : stat;
 }
 
-void rtxMemBufInit(ZQCTXT* pctxt, ZQRTMEMBUF* pMemBuf, ZQSIZE segsize)
-{
-   pMemBuf->pctxt = pctxt;
-   pMemBuf->segsize = segsize != 0 ? segsize : RTXMEMBUF_DEFSEGSIZE;
-   pMemBuf->startidx = 0;
-   pMemBuf->usedcnt = 0;
-   pMemBuf->bufsize = 0;
-   pMemBuf->state1 = 0;
-   pMemBuf->state2 = 0;
-   pMemBuf->buffer = nullptr;
-   pMemBuf->isDynamic = TRUE;
-   pMemBuf->isExpandable = TRUE;
-   pMemBuf->useSysMem = FALSE;
-}
-
 void rtxMemBufInitBuffer(ZQCTXT* pctxt, ZQRTMEMBUF* pMemBuf, ZQOCTET* buf,
                          ZQSIZE bufsize, ZQSIZE segsize)
 {
@@ -51,6 +36,12 @@ void rtxMemBufInitBuffer(ZQCTXT* pctxt, ZQRTMEMBUF* pMemBuf, ZQOCTET* buf,
    pMemBuf->isDynamic = FALSE;
    pMemBuf->isExpandable = TRUE;
    pMemBuf->useSysMem = FALSE;
+}
+
+void rtxMemBufInit(ZQCTXT* pctxt, ZQRTMEMBUF* pMemBuf, ZQSIZE segsize)
+{
+   rtxMemBufInitBuffer(pctxt, pMemBuf, nullptr, 0, segsize != 0 ? segsize : RTXMEMBUF_DEFSEGSIZE);
+   pMemBuf->isDynamic = TRUE;
 }
 
 void rtxMemBufReset(ZQRTMEMBUF* pMemBuf)

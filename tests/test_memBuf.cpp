@@ -257,3 +257,66 @@ TEST_F(MemBufTest, TrimWideWhiteSpace)
       rtxMemBufFree(&mb);
    }
 }
+
+TEST_F(MemBufTest, RandomOperationsAgainstAModel)
+{
+   const unsigned seed = 20261222;
+   SCOPED_TRACE(testing::Message() << "seed " << seed);
+   srand(seed);
+   auto wideWhite = [](const std::string& s, size_t i) {
+      unsigned char lo = static_cast<unsigned char>(s[i + 1]);
+      return s[i] == 0 && ((lo >= 9 && lo <= 13) || lo == 32);
+   };
+   for (ZQBOOL sysMem : {FALSE, TRUE}) {
+      const ZQUINT32 seg = 48;
+      rtxMemBufInit(&ctxt, &mb, seg);
+      rtxMemBufSetUseSysMem(&mb, sysMem);
+      std::string model;
+      ZQUINT32 lastSize = 0;
+      for (int step = 0; step < 3000; step++) {
+         SCOPED_TRACE(step);
+         int op = rand() % 100;
+         if (op < 40) {
+            std::string piece(static_cast<size_t>(rand() % 120), '\0');
+            for (char& c : piece) c = static_cast<char>(rand() % 4 == 0 ? 0 : " a\t\r"[rand() % 4]);
+            append(piece);
+            model += piece;
+         }
+         else if (op < 50) {
+            ZQSIZE n = static_cast<ZQSIZE>(rand() % 60);
+            ZQOCTET v = static_cast<ZQOCTET>(rand());
+            ASSERT_EQ(rtxMemBufSet(&mb, v, n), 0);
+            model.append(n, static_cast<char>(v));
+         }
+         else if (op < 55) {
+            ASSERT_EQ(rtxMemBufAppend(&mb, nullptr, static_cast<ZQSIZE>(rand() % 200)), 0);
+         }
+         else if (op < 80) {
+            size_t len = model.size();
+            ZQSIZE off = static_cast<ZQSIZE>(rand() % (len + 3));
+            ZQSIZE n = static_cast<ZQSIZE>(rand() % (len / 2 + 3));
+            int expect = off + n > len ? RTXERR_INVALID_PARAM : 0;
+            ASSERT_EQ(rtxMemBufCut(&mb, off, n), expect);
+            if (expect == 0) model.erase(off, n);
+            rtxErrReset(&ctxt);
+         }
+         else if (op < 95) {
+            size_t front = 0, back = model.size();
+            while (back - front >= 2 && wideWhite(model, front)) front += 2;
+            while (back - front >= 2 && wideWhite(model, back - 2)) back -= 2;
+            model = model.substr(front, back - front);
+            ASSERT_EQ(rtxMemBufTrimW(&mb), model.size());
+         }
+         else {
+            rtxMemBufReset(&mb);
+            model.clear();
+         }
+         ASSERT_EQ(data(), model);
+         ASSERT_LE(mb.usedcnt, mb.bufsize);
+         ASSERT_EQ(mb.bufsize % seg, 0u);
+         ASSERT_GE(mb.bufsize, lastSize);
+         lastSize = mb.bufsize;
+      }
+      rtxMemBufFree(&mb);
+   }
+}

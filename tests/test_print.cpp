@@ -275,3 +275,30 @@ TEST_F(PrintTest, FileCopies)
    EXPECT_EQ(rtxPrintToStreamFile(&ctxt, missing.c_str()), RTXERR_FILE_NOT_FOUND);
    EXPECT_EQ(rtxPrintFile(missing.c_str()), RTXERR_FILE_NOT_FOUND);
 }
+
+TEST_F(PrintTest, HeapDumpGoesThroughTheGlobalRouteOnly)
+{
+   /* The heap dump prints without a context: standard output when no global
+      print stream is set, else the global callback; the context's own print
+      stream is never used for it. */
+   void* p = rtxMemAlloc(&ctxt, 40);
+   ASSERT_NE(p, nullptr);
+   std::string out;
+   {
+      StdoutCapture cap;
+      rtxMemHeapPrint(&ctxt);
+      out = cap.pending();
+   }
+   EXPECT_NE(out.find("Mem block"), std::string::npos) << out;
+
+   std::string globalText;
+   ASSERT_EQ(rtxSetGlobalPrintStream(appendToStringCB, &globalText), 0);
+   {
+      StdoutCapture cap;
+      rtxMemHeapPrint(&ctxt);
+      EXPECT_EQ(cap.take(), "");
+   }
+   EXPECT_EQ(globalText, out);
+   EXPECT_EQ(streamText, "");
+   rtxMemFreePtr(&ctxt, p);
+}
