@@ -6,28 +6,27 @@
 #include <string.h>
 #include <string>
 
+#include "ctxTest.h"
 #include "rtx.h"
 
 namespace {
 
-/* System allocator that refuses every request while failing is set. */
-bool g_failing = false;
-void* failingMalloc(size_t n) { return g_failing ? nullptr : malloc(n); }
-void* failingRealloc(void* p, size_t n) { return g_failing ? nullptr : realloc(p, n); }
+using ctxtest::g_fail;
 
-struct MemBufTest : ::testing::Test {
-   ZQCTXT ctxt;
+/* A context on the counting allocator that fails on request; every block
+   must be back when the context is freed. */
+struct MemBufTest : ctxtest::CtxFixture {
    ZQRTMEMBUF mb;
    void SetUp() override
    {
-      g_failing = false;
-      ASSERT_EQ(rtxInitContextExt(&ctxt, failingMalloc, failingRealloc, free), 0);
+      CtxFixture::SetUp();
+      rtxMemBufInit(&ctxt, &mb, 0);
    }
    void TearDown() override
    {
-      g_failing = false;
+      g_fail = false;
       rtxMemBufFree(&mb);
-      rtxFreeContext(&ctxt);
+      CtxFixture::TearDown();
    }
    std::string data()
    {
@@ -157,7 +156,7 @@ TEST_F(MemBufTest, FailedGrowthLeavesTheBufferAsItWas)
       rtxMemBufSetUseSysMem(&mb, sysMem);
 
       /* First growth fails: still no storage. */
-      g_failing = true;
+      g_fail = true;
       EXPECT_EQ(rtxMemBufAppend(&mb, reinterpret_cast<const ZQOCTET*>("x"), 1), RTXERR_NO_MEMORY);
       EXPECT_EQ(rtxErrGetStatus(&ctxt), RTXERR_NO_MEMORY);
       EXPECT_EQ(mb.buffer, nullptr);
@@ -165,19 +164,26 @@ TEST_F(MemBufTest, FailedGrowthLeavesTheBufferAsItWas)
       EXPECT_EQ(mb.usedcnt, 0u);
       rtxErrReset(&ctxt);
 
-      g_failing = false;
+      g_fail = false;
       append("kept");
       ZQOCTET* storage = mb.buffer;
 
       /* A resize beyond what the heap holds fails. */
-      g_failing = true;
+      g_fail = true;
       EXPECT_EQ(rtxMemBufSet(&mb, 0, 64 * 1024), RTXERR_NO_MEMORY);
+      EXPECT_EQ(rtxErrGetStatus(&ctxt), RTXERR_NO_MEMORY);
+      /* Recorded where growth failed, and passed up by the set. */
+      ASSERT_EQ(ctxt.errInfo.list.count, 1u);
+      const ZQRTErrInfo* rec = static_cast<const ZQRTErrInfo*>(ctxt.errInfo.list.head->data);
+      EXPECT_EQ(rec->stkx, 2);
+      EXPECT_STREQ(rec->stack[0].module, "rtxsrc/rtxMemBuf");
+      rtxErrReset(&ctxt);
       EXPECT_EQ(rtxMemBufPreAllocate(&mb, 64 * 1024), RTXERR_NO_MEMORY);
       EXPECT_EQ(rtxErrGetStatus(&ctxt), RTXERR_NO_MEMORY);
       EXPECT_EQ(mb.buffer, storage);
       EXPECT_EQ(mb.bufsize, 1024u);
       EXPECT_EQ(data(), "kept");
-      g_failing = false;
+      g_fail = false;
       rtxErrReset(&ctxt);
       rtxMemBufFree(&mb);
    }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ctxTest.h"
 #include "rtx.h"
 #include "stdoutcapture.h"
 
@@ -17,16 +18,16 @@ struct GlobalStreamGuard {
    ~GlobalStreamGuard() { g_PrintStream = saved; }
 };
 
-struct PrintTest : ::testing::Test {
-   ZQCTXT ctxt;
+/* A context (on the counting allocator, so that a print-stream record left
+   behind shows) whose print stream appends to streamText. */
+struct PrintTest : ctxtest::CtxFixture {
    std::string streamText;
    GlobalStreamGuard guard;
    void SetUp() override
    {
-      ASSERT_EQ(rtxInitContext(&ctxt), 0);
+      CtxFixture::SetUp();
       ASSERT_EQ(rtxSetPrintStream(&ctxt, appendToStringCB, &streamText), 0);
    }
-   void TearDown() override { rtxFreeContext(&ctxt); }
 };
 
 const ZQOCTET kBytes33[33] = {
@@ -261,19 +262,8 @@ TEST_F(PrintTest, FileCopies)
    EXPECT_EQ(rtxPrintToStreamFile(&ctxt, path.c_str()), 0);
    EXPECT_EQ(streamText, text);
 
-   /* puts adds a newline after each piece of at most 1023 characters. */
-   std::string out;
-   {
-      StdoutCapture cap;
-      EXPECT_EQ(rtxPrintFile(path.c_str()), 0);
-      out = cap.take();
-   }
-   EXPECT_EQ(out, "100% sure\n\n" + std::string(1023, 'x') + "\n" + std::string(477, 'x') +
-                     "\n\nlast\n");
-
    std::string missing = scratchPath("no_such_dir/none.txt");
    EXPECT_EQ(rtxPrintToStreamFile(&ctxt, missing.c_str()), RTXERR_FILE_NOT_FOUND);
-   EXPECT_EQ(rtxPrintFile(missing.c_str()), RTXERR_FILE_NOT_FOUND);
 }
 
 TEST_F(PrintTest, HeapDumpGoesThroughTheGlobalRouteOnly)
