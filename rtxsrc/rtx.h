@@ -21,8 +21,16 @@
 /* containers */
 
 /* text and values */
+#include "rtxBase64.h"
 #include "rtxCharStr.h"
+#include "rtxEnum.h"
+#include "rtxFile.h"
 #include "rtxIntToCharStr.h"
+#include "rtxNR3toDecimal.h"
+#include "rtxQName.h"
+#include "rtxReal.h"
+#include "rtxToken.h"
+#include "rtxXmlStr.h"
 
 /* diagnostics and printing */
 
