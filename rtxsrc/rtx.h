@@ -8,6 +8,7 @@
 #include "rtxCommon.h"
 
 /* context, errors and message buffer */
+#include "rtxBuffer.h"
 #include "rtxContext.h"
 #include "rtxError.h"
 
@@ -15,10 +16,18 @@
 #include "rtxMemory.h"
 
 /* bits */
+#include "rtxBitDecode.h"
+#include "rtxBitEncode.h"
+#include "rtxBitString.h"
+#include "rtxIntSize.h"
 
 /* streams */
+#include "rtxStream.h"
+#include "rtxStreamFile.h"
+#include "rtxStreamMemory.h"
 
 /* containers */
+#include "rtxDList.h"
 
 /* text and values */
 #include "rtxBase64.h"
@@ -30,8 +39,13 @@
 #include "rtxQName.h"
 #include "rtxReal.h"
 #include "rtxToken.h"
+#include "rtxUTF8.h"
 #include "rtxXmlStr.h"
 
 /* diagnostics and printing */
+#include "rtxDiag.h"
+#include "rtxHexDump.h"
+#include "rtxPrint.h"
+#include "rtxPrintStream.h"
 
 #endif /* RTX_H */

@@ -1,0 +1,69 @@
+/*
+ * rtxBitDecode.h - reading bit fields from the context's message buffer and
+ * moving the bit cursor.
+ *
+ * Bit numbering and the cursor are as in rtxBitEncode.h; when decoding,
+ * buffer.size is the number of valid bytes and buffer.bitOffset the number
+ * of bits of the current byte not yet read.  In stream mode (a stream is
+ * attached and RTXCTXT_SETBUFPTR is clear) the buffer is refilled from the
+ * stream through rtxCheckInputBuffer; otherwise reading past the buffer
+ * fails with RTXERR_END_OF_BUFFER.  Every function returns 0 or a negative
+ * status, recorded in the context's error list unless said otherwise.
+ */
+#ifndef RTXBITDECODE_H
+#define RTXBITDECODE_H
+
+#include "rtxCommon.h"
+
+ZQRT_BEGIN_DECLS
+
+/* Reads one bit; stores 0 or 1 through pvalue when it is not null. */
+ZQRT_API int rtxDecBit(ZQCTXT* pctxt, ZQBOOL* pvalue);
+
+/* Reads nbits (0..32) bits as an unsigned value; a null pvalue skips them.
+   More than 32 bits: RTXERR_TOO_BIG. */
+ZQRT_API int rtxDecBits(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nbits);
+
+/* Reads up to 16 bits; more: RTXERR_BAD_VALUE.  A null pvalue skips. */
+ZQRT_API int rtxDecBitsToUInt16(ZQCTXT* pctxt, ZQUINT16* pvalue,
+                                ZQUINT32 nbits);
+
+/* Reads up to 8 bits, right-justified, at any bit position.  More than 8:
+   RTXERR_BAD_VALUE, not recorded.  0 bits leaves *pvalue untouched. */
+ZQRT_API int rtxDecBitsToByte(ZQCTXT* pctxt, ZQOCTET* pvalue, ZQUINT32 nbits);
+
+/* Reads nbits bits into buffer, left-justified (bit 7 of buffer[0] first;
+   the low bits of a last partial byte are 0).  RTXERR_STRING_OVERFLOW when
+   the bits do not fit bufsiz bytes.  On a failure the bytes already stored
+   stay in buffer. */
+ZQRT_API int rtxDecBitsToByteArray(ZQCTXT* pctxt, ZQOCTET* buffer,
+                                   ZQUINT32 bufsiz, ZQUINT32 nbits);
+
+/* Reads the next bit without moving the cursor. */
+ZQRT_API int rtxPeekBit(ZQCTXT* pctxt, ZQBOOL* pvalue);
+
+/* Moves the cursor by bitOffset bits, backwards when negative.  Outside
+   stream mode a move past the end fails with RTXERR_END_OF_BUFFER and
+   leaves the cursor moved; standing exactly at the end is allowed.  A move
+   before the first byte held in the buffer fails and leaves the cursor. */
+ZQRT_API int rtxMoveBitCursor(ZQCTXT* pctxt, int bitOffset);
+
+/* In-line part of DEC_BIT: the current byte is in the buffer, so the bit is
+   taken without a call; otherwise rtxDecBit fetches it. */
+static inline int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   if (b->byteIndex >= b->size) return rtxDecBit(pctxt, pvalue);
+   b->bitOffset = (ZQINT16)(b->bitOffset - 1);
+   *pvalue = (ZQBOOL)((b->data[b->byteIndex] >> b->bitOffset) & 1);
+   if (b->bitOffset == 0) { b->byteIndex++; b->bitOffset = 8; }
+   return 0;
+}
+
+/* Same result as rtxDecBit; pvalue must not be null.  Each argument is
+   evaluated once. */
+#define DEC_BIT(pctxt, pvalue) rtxiDecBitInline((pctxt), (pvalue))
+
+ZQRT_END_DECLS
+
+#endif /* RTXBITDECODE_H */
