@@ -84,6 +84,25 @@ inline bool hasSpecialByte(ZQUINT64 w)
    return (low | pad) != 0;
 }
 
+/* The length of the leading run of bytes that are neither white space,
+   control bytes nor '=', in whole words of eight.  Two words per step: the
+   loop is a handful of operations per 16 bytes. */
+inline size_t cleanRun(const unsigned char* p, size_t n)
+{
+   size_t i = 0;
+   for (; i + 16 <= n; i += 16) {
+      ZQUINT64 w[2];
+      memcpy(w, p + i, 16);
+      if (hasSpecialByte(w[0]) | hasSpecialByte(w[1])) break;
+   }
+   for (; i + 8 <= n; i += 8) {
+      ZQUINT64 w;
+      memcpy(&w, p + i, 8);
+      if (hasSpecialByte(w)) break;
+   }
+   return i;
+}
+
 /* Walks the text as the decoder does, counting bytes.  pctxt only routes
    the trace line. */
 long long binDataLen(ZQCTXT* pctxt, const char* text, size_t nchars)
@@ -94,15 +113,12 @@ long long binDataLen(ZQCTXT* pctxt, const char* text, size_t nchars)
    bool afterPad = false;
    size_t i = 0;
    while (i < nchars) {
-      if (i + 8 <= nchars) {
-         ZQUINT64 w;
-         memcpy(&w, p + i, 8);
-         if (!hasSpecialByte(w)) {
-            run += 8;
-            i += 8;
-            afterPad = false;
-            continue;
-         }
+      size_t clean = cleanRun(p + i, nchars - i);
+      if (clean != 0) {
+         run += clean;
+         i += clean;
+         afterPad = false;
+         if (i >= nchars) break;
       }
       unsigned char c = p[i];
       if (isWhiteSpace(c)) { i++; continue; }
@@ -130,6 +146,18 @@ long long binDataLen(ZQCTXT* pctxt, const char* text, size_t nchars)
 
 /* ---- the decoder ---- */
 
+/* Two 24-bit groups as six bytes, in one 8-byte store: byte stores through
+   a character pointer would make the compiler reload the text after each
+   one.  The two bytes after the six are overwritten. */
+inline void put6(ZQOCTET* out, ZQUINT32 a, ZQUINT32 b)
+{
+   ZQUINT64 v = ((ZQUINT64)a << 40) | ((ZQUINT64)b << 16);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+   v = __builtin_bswap64(v);
+#endif
+   memcpy(out, &v, 8);
+}
+
 inline void put3(ZQOCTET* out, ZQUINT32 bits)
 {
    out[0] = (ZQOCTET)(bits >> 16);
@@ -151,16 +179,26 @@ long long decode(ZQCTXT* pctxt, const char* text, size_t nchars,
    size_t i = 0;
    while (i < nchars) {
       if (inGroup == 0) {
-         /* Whole groups of alphabet characters. */
-         while (i + 4 <= nchars && outEnd - out >= 3) {
-            ZQUINT32 bits = kDecode.shifted[0][p[i]] | kDecode.shifted[1][p[i + 1]] |
-                            kDecode.shifted[2][p[i + 2]] | kDecode.shifted[3][p[i + 3]];
-            if (bits & kBad) break;
-            put3(out, bits);
-            out += 3;
-            i += 4;
-            afterPad = false;
+         /* Whole groups of alphabet characters, two at a time: as many as
+            both the text and the room left allow (with two bytes to spare
+            for the 8-byte store). */
+         size_t groups = (nchars - i) / 4;
+         size_t room = (outEnd - out) >= 8 ? (size_t)(outEnd - out - 2) / 3 : 0;
+         if (groups > room) groups = room;
+         const unsigned char* s = p + i;
+         const unsigned char* const stop = s + (groups & ~(size_t)1) * 4;
+         while (s < stop) {
+            ZQUINT32 a = kDecode.shifted[0][s[0]] | kDecode.shifted[1][s[1]] |
+                         kDecode.shifted[2][s[2]] | kDecode.shifted[3][s[3]];
+            ZQUINT32 b = kDecode.shifted[0][s[4]] | kDecode.shifted[1][s[5]] |
+                         kDecode.shifted[2][s[6]] | kDecode.shifted[3][s[7]];
+            if ((a | b) & kBad) break;
+            put6(out, a, b);
+            out += 6;
+            s += 8;
          }
+         if (s != p + i) afterPad = false;
+         i = (size_t)(s - p);
          if (i >= nchars) break;
       }
       unsigned char c = p[i];
