@@ -35,5 +35,9 @@
 #include "rtxUTF8.h"
 
 /* diagnostics and printing */
+#include "rtxDiag.h"
+#include "rtxHexDump.h"
+#include "rtxPrint.h"
+#include "rtxPrintStream.h"
 
 #endif /* RTX_H */

@@ -35,6 +35,66 @@ typedef void* (*ZQMallocFunc)(size_t size);
 typedef void* (*ZQReallocFunc)(void* ptr, size_t size);
 typedef void  (*ZQFreeFunc)(void* ptr);
 
+/* ---- records ----
+ * Sizes inside a memory block are counted in 8-byte units; rtxMemHeapPriv.h
+ * explains the block, element and free-ring layout in full. */
+
+/* Link of a circular, doubly linked ring; an empty ring's anchor points to
+ * itself. */
+typedef struct ZQRTMemLink {
+   struct ZQRTMemLink* pnext;
+   struct ZQRTMemLink* pprev;
+} ZQRTMemLink;
+
+/* Header of a memory block.  The element area (unit 0 to unit nunits)
+ * follows it directly. */
+typedef struct ZQRTMemBlk {
+   ZQRTMemLink link;      /* in the ring of memory blocks */
+   ZQUINT16 freeElemOff;  /* unit index of the free ring's start link */
+   ZQUINT16 maxFreeElem;  /* largest free element in units, 0xffff: unknown */
+   ZQUINT16 nunits;       /* unit index of the end border element */
+   ZQUINT16 nsaved;       /* elements carrying RTMEM_SAVED */
+} ZQRTMemBlk;
+
+/* Element header: one unit right before the element's data. */
+typedef struct ZQRTMemElem {
+   ZQUINT16 nunits;       /* size in units, header included */
+   ZQUINT16 prevOff;      /* size in units of the previous element */
+   ZQUINT16 beginOff;     /* unit index of this header (0 in a raw block) */
+   ZQUINT8  flags;        /* RTMEM_FREE, RTMEM_SAVED, RTMEM_RAW */
+   ZQUINT8  refcnt;       /* owners of the element, 1..255 */
+} ZQRTMemElem;
+
+/* A link of a block's free ring: the last unit of a free element (or unit 0,
+ * the anchor, whose first four bytes are the code guard). */
+typedef struct ZQRTMemFreeLink {
+   ZQOCTET  reserved[4];
+   ZQUINT16 nextFree;     /* unit index of the next link */
+   ZQUINT16 prevFree;     /* unit index of the previous link */
+} ZQRTMemFreeLink;
+
+/* Header of a raw block.  The element header follows at the next multiple
+ * of 8 bytes (ZQRT_MEMRAWBLK_HDRSIZE) and the data right after it. */
+typedef struct ZQRTMemRawBlk {
+   ZQRTMemLink link;      /* in the heap's ring of raw blocks */
+   ZQUINT32 size;         /* data bytes requested */
+} ZQRTMemRawBlk;
+
+#define ZQRT_MEMRAWBLK_ELEMOFF ((sizeof(ZQRTMemRawBlk) + 7u) & ~(size_t)7u)
+#define ZQRT_MEMRAWBLK_HDRSIZE (ZQRT_MEMRAWBLK_ELEMOFF + sizeof(ZQRTMemElem))
+
+/* The heap record. */
+typedef struct ZQRTMemHeap {
+   ZQRTMemLink rawBlkList;    /* anchor of the ring of raw blocks */
+   ZQRTMemBlk* curMemBlk;     /* current memory block, null when none */
+   ZQUINT32 defBlkSize;       /* size of new memory blocks */
+   ZQUINT32 refCnt;           /* holders of the heap */
+   ZQUINT32 flags;            /* RTMH_... */
+   ZQMallocFunc  allocFunc;
+   ZQReallocFunc reallocFunc; /* may be null */
+   ZQFreeFunc    freeFunc;
+} ZQRTMemHeap;
+
 /* ---- creation, settings, properties ---- */
 ZQRT_API int  rtxMemHeapCreate(void* ppvMemHeap);
 ZQRT_API int  rtxMemHeapCreateExt(void* ppvMemHeap, ZQMallocFunc malloc_func,
@@ -73,11 +133,40 @@ ZQRT_API void  rtxMemHeapRelease(void* ppvMemHeap);
 ZQRT_API void  rtxMemFree(ZQCTXT* pctxt);
 ZQRT_API void  rtxMemReset(ZQCTXT* pctxt);
 ZQRT_API int   rtxMemFreeOpenSeqExt(ZQCTXT* pctxt, ZQRTDList* pElemList);
+#if defined(__GNUC__)
+__attribute__((noreturn))
+#endif
 ZQRT_API void  rtxMemHeapInvalidPtrHook(void* ppvMemHeap, const void* mem_p);
+
+/* ---- header navigation (element pointers are header pointers) ---- */
+ZQRT_API ZQBOOL rtxMemHeapCheckCode(const ZQRTMemElem* pElem);
+ZQRT_API ZQRTMemBlk* rtxMemHeapGetMemBlk(const ZQRTMemElem* pElem);
+ZQRT_API ZQRTMemRawBlk* rtxMemHeapGetRawMemBlk(const ZQRTMemElem* pElem);
+ZQRT_API ZQRTMemElem* rtxMemHeapGetNextElem(const ZQRTMemElem* pElem);
+ZQRT_API ZQRTMemElem* rtxMemHeapGetPrevElem(const ZQRTMemElem* pElem);
+ZQRT_API ZQRTMemFreeLink* rtxMemHeapGetFreeLink(const ZQRTMemElem* pElem);
+ZQRT_API ZQRTMemElem* rtxMemHeapGetFreeElem(const ZQRTMemFreeLink* pLink);
+ZQRT_API ZQRTMemFreeLink* rtxMemHeapGetNextFree(const ZQRTMemBlk* pMemBlk,
+                                                const ZQRTMemFreeLink* pLink);
+ZQRT_API ZQRTMemFreeLink* rtxMemHeapGetPrevFree(const ZQRTMemBlk* pMemBlk,
+                                                const ZQRTMemFreeLink* pLink);
+
+/* Gives a block element back to its block (merging free neighbours). */
+ZQRT_API void _rtxMemHeapFreeElem(void* ppvMemHeap, ZQRTMemElem* pElem);
 
 /* ---- consistency check and dump ---- */
 ZQRT_API void rtxMemHeapCheck(void* ppvMemHeap, const char* file, int line);
 ZQRT_API void rtxMemHeapPrint(void* ppvMemHeap);
+ZQRT_API void _rtxMemHeapPrint(const char* text);
+ZQRT_API void _rtxMemPrintRawMemBlk(const ZQRTMemRawBlk* pRawBlk, const char* label);
+ZQRT_API void _rtxMemPrintMemBlk(const ZQRTMemBlk* pMemBlk, const char* label);
+ZQRT_API void _rtxMemPrintMemElem(const ZQRTMemBlk* pMemBlk, const ZQRTMemElem* pElem,
+                                  const char* label);
+ZQRT_API void _rtxMemCheckReport(const ZQRTMemBlk* pMemBlk, const ZQRTMemElem* pElem,
+                                 const char* file, int line, int errNum,
+                                 const char* errText);
+ZQRT_API void _rtxMemCheckReportRaw(const ZQRTMemRawBlk* pRawBlk, const char* file,
+                                    int line, int errNum, const char* errText);
 
 /* Short forms on a context. */
 #define rtxMemAlloc(pctxt, nbytes)    rtxMemHeapAlloc(pctxt, nbytes)

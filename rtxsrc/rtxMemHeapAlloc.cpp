@@ -1,0 +1,259 @@
+/*
+ * rtxMemHeapAlloc.cpp - allocation from memory blocks and raw blocks, the
+ * pointer check and the exported header navigation.
+ */
+#define RTX_MODULE "rtxsrc/rtxMemHeapAlloc"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "rtxMemHeapPriv.h"
+
+using namespace zqrt_mem;
+
+/* Makes a raw block of n data bytes and links it at the end of the raw ring. */
+static void* allocRaw(ZQRTMemHeap* h, size_t n)
+{
+   if (n > (size_t)UINT32_MAX - ZQRT_MEMRAWBLK_HDRSIZE) return nullptr;
+   ZQRTMemRawBlk* r = (ZQRTMemRawBlk*)h->allocFunc(ZQRT_MEMRAWBLK_HDRSIZE + n);
+   if (r == nullptr) return nullptr;
+   r->size = (ZQUINT32)n;
+   ZQRTMemElem* e = rawElem(r);
+   setGuard(e);
+   e->beginOff = 0;
+   e->flags = RTMEM_RAW;
+   e->refcnt = 1;
+   r->link.pnext = &h->rawBlkList;
+   r->link.pprev = h->rawBlkList.pprev;
+   h->rawBlkList.pprev->pnext = &r->link;
+   h->rawBlkList.pprev = &r->link;
+   return dataOf(e);
+}
+
+/* Takes need units from the front of the free element that owns link l
+ * (owner size s). */
+static inline void* carve(ZQRTMemHeap* h, ZQRTMemBlk* b, unsigned l, unsigned s,
+                          unsigned need)
+{
+   unsigned start = l + 1 - s;
+   ZQRTMemElem* e = elemAt(b, start);
+   unsigned r = s - need;
+   if (r >= 2) {
+      /* The remainder keeps the link in its last unit: the ring is unchanged. */
+      e->nunits = (ZQUINT16)need;
+      ZQRTMemElem* rest = elemAt(b, start + need);
+      rest->nunits = (ZQUINT16)r;
+      rest->prevOff = (ZQUINT16)need;
+      rest->flags = RTMEM_FREE;
+      elemAt(b, l + 1)->prevOff = (ZQUINT16)r;
+   } else {
+      ringUnlink(b, l);
+   }
+   RTXMEM_CHECK_INDEX(start);
+   e->flags = 0;
+   e->refcnt = 1;
+   e->beginOff = (ZQUINT16)start;
+   h->curMemBlk = b;
+   return dataOf(e);
+}
+
+/* Next-fit with one step of look-ahead through the block's free ring. */
+static inline void* allocFromBlk(ZQRTMemHeap* h, ZQRTMemBlk* b, unsigned need)
+{
+   unsigned start = b->freeElemOff;
+   unsigned l = start;
+   unsigned largest = 0;
+   do {
+      unsigned s = ownerSize(b, l);
+      unsigned m = linkAt(b, l)->nextFree;
+      if (s >= need) {
+         unsigned t = ownerSize(b, m);
+         b->maxFreeElem = RTXMEM_MAXFREE_UNKNOWN;
+         if (t >= need && t < s) {
+            if (l != start) b->freeElemOff = (ZQUINT16)l;
+            return carve(h, b, m, t, need);
+         }
+         return carve(h, b, l, s, need);
+      }
+      if (s > largest) largest = s;
+      l = m;
+   } while (l != start);
+   b->maxFreeElem = (ZQUINT16)largest;
+   return nullptr;
+}
+
+/* Makes a new memory block for an element of need units, inserts it before
+ * the current block and returns the element's data. */
+static void* allocNewBlk(ZQRTMemHeap* h, unsigned need)
+{
+   /* Header, guard, both borders and the element; one spare unit keeps a
+    * block sized exactly to its element from ending in a 0-unit remainder. */
+   size_t bytes = RTXMEM_BLKHDR_SIZE + ((size_t)need + 4) * RTXMEM_UNIT;
+   size_t size;
+   ZQUINT32 d = h->defBlkSize;
+   if (bytes < d) size = d;
+   else if (d == 0) size = bytes;
+   else size = ((bytes + d - 1) / d) * d;
+   size_t total = (size - RTXMEM_BLKHDR_SIZE) / RTXMEM_UNIT;
+   if (total > RTXMEM_MAX_TOTAL_UNITS) {
+      size = RTXMEM_BLKHDR_SIZE + (size_t)RTXMEM_MAX_TOTAL_UNITS * RTXMEM_UNIT;
+      total = RTXMEM_MAX_TOTAL_UNITS;
+   }
+   ZQRTMemBlk* b = (ZQRTMemBlk*)h->allocFunc(size);
+   if (b == nullptr) return nullptr;
+   if (h->curMemBlk == nullptr) {
+      b->link.pnext = b->link.pprev = &b->link;
+   } else {
+      ZQRTMemLink* cur = &h->curMemBlk->link;
+      b->link.pnext = cur;
+      b->link.pprev = cur->pprev;
+      cur->pprev->pnext = &b->link;
+      cur->pprev = &b->link;
+   }
+   h->curMemBlk = b;
+
+   unsigned nunits = (unsigned)total - 1;
+   b->nunits = (ZQUINT16)nunits;
+   b->nsaved = 0;
+   ZQRTMemFreeLink* anchor = linkAt(b, 0);
+   setGuard(anchor);
+   ZQRTMemElem* sb = elemAt(b, 1);
+   sb->nunits = 0; sb->prevOff = 0; sb->beginOff = 0; sb->flags = 0; sb->refcnt = 0;
+   ZQRTMemElem* e = elemAt(b, 2);
+   e->nunits = (ZQUINT16)need;
+   e->prevOff = 1;
+   e->beginOff = 2;
+   e->flags = 0;
+   e->refcnt = 1;
+   ZQRTMemElem* eb = elemAt(b, nunits);
+   eb->nunits = 0; eb->beginOff = 0; eb->flags = 0; eb->refcnt = 0;
+   unsigned r = nunits - need - 2;
+   if (r >= 2) {
+      ZQRTMemElem* f = elemAt(b, 2 + need);
+      f->nunits = (ZQUINT16)r;
+      f->prevOff = (ZQUINT16)need;
+      f->beginOff = 0;
+      f->flags = RTMEM_FREE;
+      f->refcnt = 0;
+      ZQRTMemFreeLink* lk = linkAt(b, nunits - 1);
+      lk->nextFree = lk->prevFree = 0;
+      anchor->nextFree = anchor->prevFree = (ZQUINT16)(nunits - 1);
+      b->freeElemOff = (ZQUINT16)(nunits - 1);
+      b->maxFreeElem = (ZQUINT16)r;
+      eb->prevOff = (ZQUINT16)r;
+   } else {
+      if (r == 1) e->nunits = (ZQUINT16)(need + 1);
+      b->maxFreeElem = 0;
+      b->freeElemOff = 0;
+      anchor->nextFree = anchor->prevFree = 0;
+      eb->prevOff = e->nunits;
+   }
+   return dataOf(e);
+}
+
+void* rtxMemHeapAlloc(void* ppvMemHeap, size_t nbytes)
+{
+   if (ppvMemHeap == nullptr) return nullptr;
+   ZQRTMemHeap* h = *(ZQRTMemHeap**)ppvMemHeap;
+   if (h == nullptr) {
+      if (rtxMemHeapCreate(ppvMemHeap) != 0) return nullptr;
+      h = *(ZQRTMemHeap**)ppvMemHeap;
+   }
+   if (h->flags & RTMH_CHECKHEAP) rtxMemHeapCheck(ppvMemHeap, RTX_MODULE, __LINE__);
+
+   size_t u = nbytes / RTXMEM_UNIT + ((nbytes % RTXMEM_UNIT) != 0);
+   if ((h->flags & RTMH_USESYSALLOC) || u > RTXMEM_MAX_BLK_UNITS)
+      return allocRaw(h, nbytes);
+   unsigned need = nbytes == 0 ? 2u : (unsigned)u + 1;
+
+   /* Fast path: the current block usually has room (maxFreeElem is exact
+    * or unknown, never too small). */
+   ZQRTMemBlk* first = h->curMemBlk;
+   if (first != nullptr) {
+      ZQRTMemBlk* b = first;
+      do {
+         if (b->maxFreeElem >= need) {
+            void* p = allocFromBlk(h, b, need);
+            if (p) return p;
+         }
+         b = (ZQRTMemBlk*)b->link.pnext;
+      } while (b != first);
+   }
+   return allocNewBlk(h, need);
+}
+
+void* rtxMemHeapAllocZ(void* ppvMemHeap, size_t nbytes)
+{
+   void* p = rtxMemHeapAlloc(ppvMemHeap, nbytes);
+   if (p) memset(p, 0, nbytes);
+   return p;
+}
+
+ZQBOOL rtxMemHeapCheckPtr(void* ppvMemHeap, const void* mem_p)
+{
+   ZQRTMemHeap* h = heapOf(ppvMemHeap);
+   if (h == nullptr || mem_p == nullptr) return FALSE;
+   for (ZQRTMemLink* l = h->rawBlkList.pnext; l != &h->rawBlkList; l = l->pnext) {
+      if (dataOf(rawElem((ZQRTMemRawBlk*)l)) == mem_p) return TRUE;
+   }
+   ZQRTMemBlk* first = h->curMemBlk;
+   if (first == nullptr) return FALSE;
+   const unsigned char* p = (const unsigned char*)mem_p;
+   ZQRTMemBlk* b = first;
+   do {
+      const unsigned char* lo = (const unsigned char*)elemAt(b, 2);
+      const unsigned char* hi = (const unsigned char*)elemAt(b, b->nunits);
+      if (p >= lo && p <= hi) {
+         for (ZQRTMemElem* e = elemAt(b, 2); e < (ZQRTMemElem*)hi; e = nextElem(e)) {
+            if (e->nunits == 0) break;
+            if (!(e->flags & RTMEM_FREE) && dataOf(e) == mem_p) return TRUE;
+         }
+      }
+      b = (ZQRTMemBlk*)b->link.pnext;
+   } while (b != first);
+   return FALSE;
+}
+
+/* ---- exported header navigation ---- */
+
+ZQBOOL rtxMemHeapCheckCode(const ZQRTMemElem* pElem)
+{
+   return codeOk(pElem) ? TRUE : FALSE;
+}
+
+ZQRTMemBlk* rtxMemHeapGetMemBlk(const ZQRTMemElem* pElem) { return blkOfElem(pElem); }
+
+ZQRTMemRawBlk* rtxMemHeapGetRawMemBlk(const ZQRTMemElem* pElem)
+{
+   return rawBlkOfElem(pElem);
+}
+
+ZQRTMemElem* rtxMemHeapGetNextElem(const ZQRTMemElem* pElem) { return nextElem(pElem); }
+
+ZQRTMemElem* rtxMemHeapGetPrevElem(const ZQRTMemElem* pElem) { return prevElem(pElem); }
+
+ZQRTMemFreeLink* rtxMemHeapGetFreeLink(const ZQRTMemElem* pElem)
+{
+   if (pElem->nunits == 0) return nullptr;
+   return (ZQRTMemFreeLink*)((unsigned char*)pElem
+                             + (size_t)(pElem->nunits - 1) * RTXMEM_UNIT);
+}
+
+ZQRTMemElem* rtxMemHeapGetFreeElem(const ZQRTMemFreeLink* pLink)
+{
+   unsigned s = ((const ZQRTMemElem*)(pLink + 1))->prevOff;
+   if (s == 0) return nullptr;
+   return (ZQRTMemElem*)((unsigned char*)pLink - (size_t)(s - 1) * RTXMEM_UNIT);
+}
+
+ZQRTMemFreeLink* rtxMemHeapGetNextFree(const ZQRTMemBlk* pMemBlk,
+                                       const ZQRTMemFreeLink* pLink)
+{
+   return linkAt(pMemBlk, pLink->nextFree);
+}
+
+ZQRTMemFreeLink* rtxMemHeapGetPrevFree(const ZQRTMemBlk* pMemBlk,
+                                       const ZQRTMemFreeLink* pLink)
+{
+   return linkAt(pMemBlk, pLink->prevFree);
+}

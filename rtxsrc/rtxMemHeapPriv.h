@@ -1,0 +1,187 @@
+/*
+ * rtxMemHeapPriv.h - internal: layout of the memory heap and the inline
+ * navigation the heap modules share.
+ *
+ * Heap.  A ZQRTMemHeap holds a ring of raw blocks (rawBlkList) and a ring of
+ * memory blocks reached through curMemBlk.  Blocks come from the heap's
+ * allocFunc and go back through its freeFunc.
+ *
+ * Units.  Inside a memory block every size is a count of 8-byte units.  An
+ * element of n units is its one-unit header (ZQRTMemElem) followed by n - 1
+ * data units; the data pointer is header + 8 bytes.
+ *
+ * Memory block (H = sizeof(ZQRTMemBlk): 16 bytes on 32-bit, 24 on 64-bit):
+ *
+ *   [ZQRTMemBlk][unit 0][unit 1][unit 2 ... unit nunits-1][unit nunits]
+ *                guard+  start   elements, back to back     end border
+ *                anchor  border
+ *
+ *   unit 0       four 0xED bytes (the code guard), then the anchor of the
+ *                free ring: nextFree, prevFree (ZQRTMemFreeLink).
+ *   unit 1       start border: header with nunits 0, prevOff 0, flags 0.
+ *   unit nunits  end border: header with flags 0; prevOff = size of the
+ *                last element.
+ *
+ *   A block of S bytes has (S - H) / 8 units, so nunits = (S - H) / 8 - 1,
+ *   capped at 65535 (a block of H + 524288 bytes).
+ *
+ * Element invariants (checked by rtxMemHeapCheck):
+ *   - e + e->nunits is the next header, whose prevOff equals e->nunits;
+ *   - e->beginOff is e's unit index, so the code guard lies beginOff units
+ *     before e and the block header H bytes before the guard;
+ *   - every element has at least 2 units; two free elements never touch
+ *     (free merges with both neighbours); the borders are never free.
+ *
+ * Free ring.  Each free element keeps its link in its last unit (bytes 4..7:
+ * nextFree, prevFree as unit indexes).  The ring is circular and includes the
+ * anchor in unit 0; freeElemOff names the start link, where the next search
+ * begins.  The size of the element owning a link is the prevOff of the header
+ * right after the link, so the anchor's owner size is the start border's
+ * prevOff, 0, and the anchor is never chosen.  maxFreeElem never under-states
+ * the largest free element (0xffff = unknown) and lets a search skip blocks.
+ *
+ * Raw block: ZQRTMemRawBlk (link, size), padding to a multiple of 8, an
+ * element header whose nunits/prevOff bytes hold the code guard, beginOff 0,
+ * flags RTMEM_RAW, then the data.  A raw block serves requests of more than
+ * 65532 units and every request of a heap with RTMH_USESYSALLOC.
+ */
+#ifndef RTXMEMHEAPPRIV_H
+#define RTXMEMHEAPPRIV_H
+
+#include <string.h>
+
+#include "rtxMemory.h"
+#include "rtxError.h"
+
+#define RTXMEM_UNIT          8u
+#define RTXMEM_CODE_GUARD    0xEDu
+#define RTXMEM_MAXFREE_UNKNOWN 0xffffu
+/* Largest element carved from a block, in data units; more becomes raw. */
+#define RTXMEM_MAX_BLK_UNITS 65532u
+/* Most units a block's element area may hold (unit 0 to the end border). */
+#define RTXMEM_MAX_TOTAL_UNITS 65536u
+
+#define RTXMEM_BLKHDR_SIZE   sizeof(ZQRTMemBlk)
+
+/* Ends the process when a unit index would not fit in 16 bits. */
+#define RTXMEM_CHECK_INDEX(tmpval) \
+   ((tmpval) < 65535UL ? (void)0 \
+    : rtxErrAssertionFailed("tmpval < 65535UL", __LINE__, __FILE__))
+
+namespace zqrt_mem {
+
+inline ZQRTMemHeap* heapOf(void* ppvMemHeap) {
+   return ppvMemHeap ? *static_cast<ZQRTMemHeap**>(ppvMemHeap) : nullptr;
+}
+
+/* Unit i of a block's element area. */
+inline unsigned char* unitPtr(const ZQRTMemBlk* b, unsigned i) {
+   return (unsigned char*)b + RTXMEM_BLKHDR_SIZE + (size_t)i * RTXMEM_UNIT;
+}
+inline ZQRTMemElem* elemAt(const ZQRTMemBlk* b, unsigned i) {
+   return (ZQRTMemElem*)unitPtr(b, i);
+}
+inline ZQRTMemFreeLink* linkAt(const ZQRTMemBlk* b, unsigned i) {
+   return (ZQRTMemFreeLink*)unitPtr(b, i);
+}
+inline unsigned unitIndex(const ZQRTMemBlk* b, const void* p) {
+   return (unsigned)(((const unsigned char*)p - unitPtr(b, 0)) / RTXMEM_UNIT);
+}
+
+inline ZQRTMemElem* nextElem(const ZQRTMemElem* e) {
+   return (ZQRTMemElem*)((unsigned char*)e + (size_t)e->nunits * RTXMEM_UNIT);
+}
+inline ZQRTMemElem* prevElem(const ZQRTMemElem* e) {
+   return (ZQRTMemElem*)((unsigned char*)e - (size_t)e->prevOff * RTXMEM_UNIT);
+}
+inline ZQRTMemElem* elemOfData(const void* p) {
+   return (ZQRTMemElem*)((unsigned char*)p - sizeof(ZQRTMemElem));
+}
+inline void* dataOf(const ZQRTMemElem* e) {
+   return (unsigned char*)e + sizeof(ZQRTMemElem);
+}
+inline ZQRTMemBlk* blkOfElem(const ZQRTMemElem* e) {
+   return (ZQRTMemBlk*)((unsigned char*)e - (size_t)e->beginOff * RTXMEM_UNIT
+                        - RTXMEM_BLKHDR_SIZE);
+}
+inline ZQRTMemRawBlk* rawBlkOfElem(const ZQRTMemElem* e) {
+   return (ZQRTMemRawBlk*)((unsigned char*)e - ZQRT_MEMRAWBLK_ELEMOFF);
+}
+inline ZQRTMemElem* rawElem(const ZQRTMemRawBlk* r) {
+   return (ZQRTMemElem*)((unsigned char*)r + ZQRT_MEMRAWBLK_ELEMOFF);
+}
+inline bool codeOk(const ZQRTMemElem* e) {
+   const unsigned char* g = (const unsigned char*)e - (size_t)e->beginOff * RTXMEM_UNIT;
+   return g[0] == RTXMEM_CODE_GUARD && g[1] == RTXMEM_CODE_GUARD &&
+          g[2] == RTXMEM_CODE_GUARD && g[3] == RTXMEM_CODE_GUARD;
+}
+inline void setGuard(void* p) { memset(p, RTXMEM_CODE_GUARD, 4); }
+
+/* Size of the free element that owns the link at unit index l. */
+inline unsigned ownerSize(const ZQRTMemBlk* b, unsigned l) {
+   return elemAt(b, l + 1)->prevOff;
+}
+
+/* Ring splices on unit indexes. */
+inline void ringUnlink(ZQRTMemBlk* b, unsigned l) {
+   ZQRTMemFreeLink* lk = linkAt(b, l);
+   linkAt(b, lk->prevFree)->nextFree = lk->nextFree;
+   linkAt(b, lk->nextFree)->prevFree = lk->prevFree;
+   if (b->freeElemOff == l) b->freeElemOff = lk->nextFree;
+}
+/* Inserts link l right after the start link. */
+inline void ringInsertAfterStart(ZQRTMemBlk* b, unsigned l) {
+   unsigned s = b->freeElemOff;
+   ZQRTMemFreeLink* sl = linkAt(b, s);
+   ZQRTMemFreeLink* lk = linkAt(b, l);
+   lk->nextFree = sl->nextFree;
+   lk->prevFree = (ZQUINT16)s;
+   linkAt(b, sl->nextFree)->prevFree = (ZQUINT16)l;
+   sl->nextFree = (ZQUINT16)l;
+}
+/* Moves link from to unit index to (same ring position). */
+inline void ringMove(ZQRTMemBlk* b, unsigned from, unsigned to) {
+   ZQRTMemFreeLink* f = linkAt(b, from);
+   ZQRTMemFreeLink* t = linkAt(b, to);
+   unsigned nx = f->nextFree, pv = f->prevFree;
+   t->nextFree = (ZQUINT16)nx;
+   t->prevFree = (ZQUINT16)pv;
+   linkAt(b, pv)->nextFree = (ZQUINT16)to;
+   linkAt(b, nx)->prevFree = (ZQUINT16)to;
+   if (b->freeElemOff == from) b->freeElemOff = (ZQUINT16)to;
+}
+
+/* Offers a free element's size to the block's maxFreeElem. */
+inline void offerMaxFree(ZQRTMemBlk* b, unsigned n) {
+   if (b->maxFreeElem != RTXMEM_MAXFREE_UNKNOWN && n > b->maxFreeElem)
+      b->maxFreeElem = (ZQUINT16)n;
+}
+
+/* Block ring. */
+inline void blkUnlink(ZQRTMemHeap* h, ZQRTMemBlk* b) {
+   if (b->link.pnext == &b->link) {
+      h->curMemBlk = nullptr;
+   } else {
+      b->link.pprev->pnext = b->link.pnext;
+      b->link.pnext->pprev = b->link.pprev;
+      if (h->curMemBlk == b) h->curMemBlk = (ZQRTMemBlk*)b->link.pnext;
+   }
+}
+
+inline void rawUnlink(ZQRTMemRawBlk* r) {
+   r->link.pprev->pnext = r->link.pnext;
+   r->link.pnext->pprev = r->link.pprev;
+}
+
+/* The pointer checks that free, reallocation and the reference-count
+ * functions run after the null checks: heap check, then the pointer check.
+ * Returns the header, or null when the code guard fails. */
+ZQRTMemElem* checkedElem(void* ppvMemHeap, ZQRTMemHeap* h, void* p,
+                         const char* module, int line);
+
+/* Gives up one reference of the element at mem_p (rtxMemHeapAutoPtrUnref). */
+int unrefElem(void* ppvMemHeap, void* mem_p, const char* module, int line);
+
+} // namespace zqrt_mem
+
+#endif /* RTXMEMHEAPPRIV_H */
