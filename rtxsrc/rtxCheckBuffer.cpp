@@ -30,6 +30,43 @@ static int resizeBuffer(ZQCTXT* pctxt, ZQUINT64 newCap, ZQUINT32* pCap)
    return 0;
 }
 
+/* Output: from now on the context buffer serves the stream, and such a
+   buffer is system memory.  A heap buffer made before moves to system
+   memory, so that closing the stream frees it with the right allocator. */
+static int serveOutput(ZQCTXT* pctxt, ZQRTSTREAM* pStream)
+{
+   if (pStream->flags & RTXSTRMF_USECTXTBUF) return 0;
+   ZQRTBuffer* b = &pctxt->buffer;
+   if (b->dynamic && b->data != 0 && rtxMemHeapCheckPtr(pctxt, b->data)) {
+      ZQOCTET* p = (ZQOCTET*)rtxMemHeapSysAlloc(pctxt, b->size > 0 ? b->size : 1);
+      if (p == 0) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+      memcpy(p, b->data, b->size);
+      rtxMemHeapFreePtr(pctxt, b->data);
+      b->data = p;
+   }
+   pStream->flags |= RTXSTRMF_USECTXTBUF;
+   return 0;
+}
+
+/* Input: a buffer that was not set up for this stream (its capacity is not
+   known) is given back and a fresh system buffer takes its place. */
+static int serveInput(ZQCTXT* pctxt, ZQRTSTREAM* pStream)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   if (b->dynamic && b->data != 0) {
+      if (rtxMemHeapCheckPtr(pctxt, b->data)) rtxMemHeapFreePtr(pctxt, b->data);
+      else rtxMemHeapSysFreePtr(pctxt, b->data);
+      b->data = 0;
+   }
+   pStream->flags |= RTXSTRMF_USECTXTBUF;
+   int stat = rtxInitContextBuffer(pctxt, 0, 1024);
+   if (stat != 0) return LOG_RTERR(pctxt, stat);
+   b->size = 0;
+   pStream->readLimit = RTXSTREAM_ALLONES;
+   pStream->bufSize = 1024;
+   return 0;
+}
+
 int rtxCheckBuffer(ZQCTXT* pctxt, ZQSIZE nbytes)
 {
    if (rtxiBufferFits(pctxt, nbytes)) return 0;
@@ -58,17 +95,15 @@ int rtxCheckOutputBuffer(ZQCTXT* pctxt, ZQSIZE nbytes)
          if (stat < 0) return LOG_RTERR(pctxt, stat);
       }
       else {
-         pStream->flags |= RTXSTRMF_USECTXTBUF;
-         if (pctxt->buffer.data == 0) {
-            int stat = rtxInitContextBuffer(pctxt, 0, 1024);
-            if (stat != 0) return LOG_RTERR(pctxt, stat);
-         }
+         int stat = serveOutput(pctxt, pStream);
+         if (stat == 0 && pctxt->buffer.data == 0) stat = rtxInitContextBuffer(pctxt, 0, 1024);
+         if (stat != 0) return LOG_RTERR(pctxt, stat);
          ZQRTBuffer* b = &pctxt->buffer;
          // Write out the finished bytes; a partly written current byte moves
          // to the front.  A held position keeps everything.
          if ((pStream->flags & RTXSTRMF_POSMARKED) == 0 && b->byteIndex > 0) {
             ZQUINT32 done = b->byteIndex;
-            int stat = rtxStreamWrite(pctxt, b->data, done);
+            stat = rtxStreamWrite(pctxt, b->data, done);
             if (stat < 0) return LOG_RTERR(pctxt, stat);
             if (done < b->size) b->data[0] = b->data[done];
             pStream->bytesProcessed += done;
@@ -98,15 +133,10 @@ static int fillInput(ZQCTXT* pctxt, ZQSIZE nbytes)
       if (!rtxiStreamMode(pctxt)) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
 
       ZQRTSTREAM* pStream = pctxt->pStream;
-      // bufSize 0 means the buffer (if any) was not set up for this stream;
-      // its capacity is unknown, so a fresh one is made.
-      if (b->data == 0 || pStream->bufSize == 0) {
-         pStream->flags |= RTXSTRMF_USECTXTBUF;
-         int stat = rtxInitContextBuffer(pctxt, 0, 1024);
-         if (stat != 0) return LOG_RTERR(pctxt, stat);
-         b->size = 0;
-         pStream->readLimit = RTXSTREAM_ALLONES;
-         pStream->bufSize = 1024;
+      if (b->data == 0 || pStream->bufSize == 0 ||
+          (pStream->flags & RTXSTRMF_USECTXTBUF) == 0) {
+         int stat = serveInput(pctxt, pStream);
+         if (stat != 0) return stat;
       }
       if ((ZQUINT64)pStream->bytesProcessed + b->size == pStream->readLimit)
          return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);

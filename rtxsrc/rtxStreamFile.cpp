@@ -7,6 +7,7 @@
  */
 #define RTX_MODULE "rtxsrc/rtxStreamFile"
 
+#include <limits.h>
 #include <stdio.h>
 
 #include "rtxStreamFile.h"
@@ -14,6 +15,13 @@
 #include "rtxFile.h"
 #include "rtxMemory.h"
 #include "rtxStreamPriv.h"
+
+/* fseek takes a long: offsets beyond its range are refused, not wrapped. */
+static inline bool fitsLong(ZQUINT32 v)
+{
+   unsigned long u = v;
+   return u <= (unsigned long)LONG_MAX;
+}
 
 static inline ZQRTStreamFileDesc* fileDesc(ZQRTSTREAM* pStream)
 {
@@ -60,7 +68,7 @@ static int fileFlush(ZQRTSTREAM* pStream)
 static int fileSkip(ZQRTSTREAM* pStream, ZQSIZE n)
 {
    if (!fileCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
-   if ((long)n < 0 || fseek(fileDesc(pStream)->fp, (long)n, SEEK_CUR) != 0)
+   if (!fitsLong(n) || fseek(fileDesc(pStream)->fp, (long)n, SEEK_CUR) != 0)
       return RTXERR_READ;
    pStream->bytesProcessed += n;
    return 0;
@@ -112,7 +120,7 @@ static int fileGetPos(ZQRTSTREAM* pStream, ZQUINT32* ppos)
 static int fileSetPos(ZQRTSTREAM* pStream, ZQUINT32 pos)
 {
    if (!fileCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
-   if ((long)pos < 0 || fseek(fileDesc(pStream)->fp, (long)pos, SEEK_SET) != 0)
+   if (!fitsLong(pos) || fseek(fileDesc(pStream)->fp, (long)pos, SEEK_SET) != 0)
       return RTXERR_READ;
    pStream->bytesProcessed = pos;
    return 0;

@@ -33,34 +33,20 @@ static int writeThrough(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE n)
 int rtxWriteBytes(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
 {
    if (nocts == 0) return 0;
+   ZQRTSTREAM* pStream = rtxiStreamMode(pctxt) ? pctxt->pStream : 0;
+   // Streams other than file and socket take the bytes at once, unless a
+   // held position keeps them in the buffer.
+   bool direct = pStream != 0 && pStream->kind != RTXSTREAM_FILE &&
+      pStream->kind != RTXSTREAM_SOCKET && (pStream->flags & RTXSTRMF_POSMARKED) == 0;
+
    // Fast path: room in the buffer.
-   if (rtxiBufferFits(pctxt, nocts)) {
+   if (!direct && rtxiBufferFits(pctxt, nocts)) {
       putBytes(pctxt, pdata, nocts);
       return 0;
    }
-   if (!rtxiStreamMode(pctxt)) {
-      int stat = rtxCheckOutputBuffer(pctxt, nocts);
-      if (stat != 0) return LOG_RTERR(pctxt, stat);
-      putBytes(pctxt, pdata, nocts);
-      return 0;
-   }
-
-   ZQRTSTREAM* pStream = pctxt->pStream;
    ZQRTBuffer* b = &pctxt->buffer;
-   bool held = (pStream->flags & RTXSTRMF_POSMARKED) != 0;
-   bool buffered = pStream->kind == RTXSTREAM_FILE || pStream->kind == RTXSTREAM_SOCKET;
-
-   if (held) {
-      // A held position keeps the buffer's bytes: grow it.
-      int stat = rtxCheckOutputBuffer(pctxt, nocts);
-      if (stat != 0) return LOG_RTERR(pctxt, stat);
-      putBytes(pctxt, pdata, nocts);
-      return 0;
-   }
-
-   if (!buffered) {
-      // Direct write: what the buffer holds goes first, a partly written
-      // current byte included.
+   if (direct) {
+      // What the buffer holds goes first, a partly written byte included.
       if (b->data != 0) {
          ZQUINT32 count = b->byteIndex + (b->bitOffset != 8 ? 1u : 0u);
          if (count > 0) {
@@ -73,6 +59,14 @@ int rtxWriteBytes(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
       int stat = writeThrough(pctxt, pdata, nocts);
       if (stat != 0) return LOG_RTERR(pctxt, stat);
       pctxt->lastByte = pdata[nocts - 1];
+      return 0;
+   }
+   if (pStream == 0 || (pStream->flags & RTXSTRMF_POSMARKED) != 0) {
+      // No stream: grow or overflow.  A held position: the buffer keeps
+      // its bytes and grows.
+      int stat = rtxCheckOutputBuffer(pctxt, nocts);
+      if (stat != 0) return LOG_RTERR(pctxt, stat);
+      putBytes(pctxt, pdata, nocts);
       return 0;
    }
 
