@@ -12,6 +12,15 @@
 
 #include "rtxError.h"
 
+/* Texts of the statuses -1 .. -98: entry k is the text of status -(k + 1);
+ * null where a status has no text. */
+extern const char* const rtxiBuiltinStatusTexts[98];
+
+/* The text that the first registered table serving status holds for it.
+ * *pServed tells whether a table serves the status at all; the result is
+ * null when none does or its entry is empty. */
+const char* rtxiErrLookupText(int status, ZQBOOL* pServed);
+
 #define LOG_RTERR(pctxt, stat)    rtxErrSetData(pctxt, stat, RTX_MODULE, __LINE__)
 #define LOG_RTERRNEW(pctxt, stat) rtxErrSetNewData(pctxt, stat, RTX_MODULE, __LINE__)
 

@@ -68,6 +68,20 @@
    ((tmpval) < 65535UL ? (void)0 \
     : rtxErrAssertionFailed("tmpval < 65535UL", __LINE__, __FILE__))
 
+/* Gives a block element back to its block, merging free neighbours. */
+void _rtxMemHeapFreeElem(void* ppvMemHeap, ZQRTMemElem* pElem);
+
+/* The dump and report lines of the check (rtxMemHeapDebug). */
+void _rtxMemHeapPrint(const char* text);
+void _rtxMemPrintRawMemBlk(const ZQRTMemRawBlk* pRawBlk, const char* label);
+void _rtxMemPrintMemBlk(const ZQRTMemBlk* pMemBlk, const char* label);
+void _rtxMemPrintMemElem(const ZQRTMemBlk* pMemBlk, const ZQRTMemElem* pElem,
+                         const char* label);
+void _rtxMemCheckReport(const ZQRTMemBlk* pMemBlk, const ZQRTMemElem* pElem,
+                        const char* file, int line, int errNum, const char* errText);
+void _rtxMemCheckReportRaw(const ZQRTMemRawBlk* pRawBlk, const char* file, int line,
+                           int errNum, const char* errText);
+
 namespace zqrt_mem {
 
 inline ZQRTMemHeap* heapOf(void* ppvMemHeap) {

@@ -126,10 +126,10 @@ ZQBOOL rtxMemHeapIsEmpty(void* ppvMemHeap)
 
 ZQBOOL rtxMemIsZero(const void* pmem, size_t memsiz)
 {
+   /* A zero first byte equal to every following byte means all are zero. */
    const unsigned char* p = (const unsigned char*)pmem;
-   for (size_t i = 0; i < memsiz; i++)
-      if (p[i] != 0) return FALSE;
-   return TRUE;
+   if (memsiz == 0) return TRUE;
+   return (p[0] == 0 && memcmp(p, p + 1, memsiz - 1) == 0) ? TRUE : FALSE;
 }
 
 void rtxMemSetDebugPrintStream(struct ZQRTPrintStream* pPrintStream)

@@ -151,28 +151,21 @@ ZQRT_API ZQRTMemFreeLink* rtxMemHeapGetNextFree(const ZQRTMemBlk* pMemBlk,
 ZQRT_API ZQRTMemFreeLink* rtxMemHeapGetPrevFree(const ZQRTMemBlk* pMemBlk,
                                                 const ZQRTMemFreeLink* pLink);
 
-/* Gives a block element back to its block (merging free neighbours). */
-ZQRT_API void _rtxMemHeapFreeElem(void* ppvMemHeap, ZQRTMemElem* pElem);
-
 /* ---- consistency check and dump ---- */
 ZQRT_API void rtxMemHeapCheck(void* ppvMemHeap, const char* file, int line);
 ZQRT_API void rtxMemHeapPrint(void* ppvMemHeap);
-ZQRT_API void _rtxMemHeapPrint(const char* text);
-ZQRT_API void _rtxMemPrintRawMemBlk(const ZQRTMemRawBlk* pRawBlk, const char* label);
-ZQRT_API void _rtxMemPrintMemBlk(const ZQRTMemBlk* pMemBlk, const char* label);
-ZQRT_API void _rtxMemPrintMemElem(const ZQRTMemBlk* pMemBlk, const ZQRTMemElem* pElem,
-                                  const char* label);
-ZQRT_API void _rtxMemCheckReport(const ZQRTMemBlk* pMemBlk, const ZQRTMemElem* pElem,
-                                 const char* file, int line, int errNum,
-                                 const char* errText);
-ZQRT_API void _rtxMemCheckReportRaw(const ZQRTMemRawBlk* pRawBlk, const char* file,
-                                    int line, int errNum, const char* errText);
 
 /* Short forms on a context. */
 #define rtxMemAlloc(pctxt, nbytes)    rtxMemHeapAlloc(pctxt, nbytes)
 #define rtxMemAllocZ(pctxt, nbytes)   rtxMemHeapAllocZ(pctxt, nbytes)
 #define rtxMemSysAlloc(pctxt, nbytes) rtxMemHeapSysAlloc(pctxt, nbytes)
+#define rtxMemSysAllocZ(pctxt, nbytes) rtxMemHeapSysAllocZ(pctxt, nbytes)
+#define rtxMemSysRealloc(pctxt, p, n) rtxMemHeapSysRealloc(pctxt, p, n)
 #define rtxMemSysFreePtr(pctxt, p)    rtxMemHeapSysFreePtr(pctxt, p)
+#define rtxMemCheckPtr(pctxt, p)      rtxMemHeapCheckPtr(pctxt, p)
+#define rtxMemAutoPtrRef(pctxt, p)    rtxMemHeapAutoPtrRef(pctxt, (void*)(p))
+#define rtxMemAutoPtrUnref(pctxt, p)  rtxMemHeapAutoPtrUnref(pctxt, (void*)(p))
+#define rtxMemAutoPtrGetRefCount(pctxt, p) rtxMemHeapAutoPtrGetRefCount(pctxt, (void*)(p))
 #define rtxMemRealloc(pctxt, p, n)    rtxMemHeapRealloc(pctxt, p, n)
 #define rtxMemFreePtr(pctxt, p)       rtxMemHeapFreePtr(pctxt, (void*)(p))
 #define rtxMemAllocType(pctxt, type)  ((type*)rtxMemHeapAlloc(pctxt, sizeof(type)))

@@ -1,0 +1,21 @@
+/*
+ * rtxCtxtPriv.h - internal: where the context meets its attached stream
+ * and print stream.  Defined in rtxContextPos.cpp beside the position
+ * functions, which are the other stream-aware parts of the context.
+ */
+#ifndef RTXCTXTPRIV_H
+#define RTXCTXTPRIV_H
+
+#include "rtxCommon.h"
+
+/* Stream mode: a stream is attached and RTXCTXT_SETBUFPTR is clear. */
+ZQBOOL rtxiCtxtInStreamMode(const ZQCTXT* pctxt);
+
+/* True when an attached stream is served by the context buffer
+ * (RTXSTRMF_USECTXTBUF): such a buffer is system memory of the heap. */
+ZQBOOL rtxiCtxtStreamUsesCtxtBuf(const ZQCTXT* pctxt);
+
+/* First steps of rtxFreeContext: release the stream, then the print stream. */
+void rtxiCtxtReleaseStreams(ZQCTXT* pctxt);
+
+#endif /* RTXCTXTPRIV_H */

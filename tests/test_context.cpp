@@ -1,0 +1,497 @@
+// The context record: initialisation and release, buffer set-up, copying,
+// heap sharing, flags, the element-name stack, position mark and reset.
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "ctxTest.h"
+#include "rtxContext.h"
+#include "rtxError.h"
+#include "rtxMemory.h"
+#include "rtxStream.h"
+
+using namespace ctxtest;
+
+namespace {
+
+class CtxTest : public CtxFixture {
+protected:
+   const char* top() { return (const char*)ctxt.elemNameStack.tail->data; }
+};
+
+TEST(CtxLifecycle, InitialisationMarksAndFreeUnmarks)
+{
+   ZQCTXT c;
+   memset(&c, 0, sizeof c);
+   EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxCheckContext(&c));
+   EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxCheckContext(nullptr));
+
+   memset(&c, 0x5a, sizeof c);
+   rtxPreInitContext(&c);
+   EXPECT_EQ(0, rtxCheckContext(&c));
+   EXPECT_EQ(RTXCTXT_INIT_CODE, c.initCode);
+   EXPECT_EQ(nullptr, c.pMemHeap);
+   EXPECT_EQ(8, c.buffer.bitOffset);
+   EXPECT_EQ(0u, c.buffer.byteIndex);
+   EXPECT_EQ(nullptr, c.buffer.data);
+   EXPECT_EQ(0xFFFFFFFFu, c.savedByteIndex);
+   EXPECT_EQ(0u, c.flags);
+   EXPECT_EQ(0, c.indent);
+   EXPECT_EQ(0u, c.errInfo.list.count);
+   EXPECT_EQ(nullptr, c.freeHook);
+
+   ASSERT_EQ(0, rtxInitContext(&c));
+   EXPECT_NE(nullptr, c.pMemHeap);
+   rtxFreeContext(&c);
+   EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxCheckContext(&c));
+   EXPECT_EQ(nullptr, c.pMemHeap);
+
+   // A freed context may be initialised again.
+   ASSERT_EQ(0, rtxInitContext(&c));
+   rtxFreeContext(&c);
+}
+
+TEST(CtxLifecycle, ThreadContextSharesOnlyTheSharedData)
+{
+   ZQCTXT parent, child;
+   ASSERT_EQ(0, rtxInitContext(&parent));
+   int shared = 7;
+   parent.pSharedData = &shared;
+   ASSERT_EQ(0, rtxInitThreadContext(&child, &parent));
+   EXPECT_EQ(&shared, child.pSharedData);
+   EXPECT_NE(parent.pMemHeap, child.pMemHeap);
+   rtxFreeContext(&child);
+   rtxFreeContext(&parent);
+}
+
+TEST_F(CtxTest, FreeReleasesEverythingTheContextOwns)
+{
+   ASSERT_EQ(0, rtxInitContextBuffer(&ctxt, nullptr, 0));
+   rtxCtxtPushElemName(&ctxt, (const ZQUTF8CHAR*)"a");
+   rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"b", 3);
+   rtxErrAddStrParm(&ctxt, "p");
+   rtxErrSetNewData(&ctxt, RTXERR_FAILED, "rtxsrc/rtxTest", 1);
+   rtxErrAddStrParm(&ctxt, "staged");
+   ASSERT_NE(nullptr, rtxMemHeapAlloc(&ctxt, 100000));  // a raw block
+   EXPECT_GT(g_live, 0);
+   // TearDown frees the context and checks that every block came back.
+}
+
+struct ExtRec {
+   ZQExtObjFreeFunc freeFunc;
+   std::vector<int>* calls;
+   int id;
+};
+
+void extFree(ZQCTXT* pctxt, void* obj)
+{
+   auto* rec = (ExtRec*)obj;
+   EXPECT_NE(nullptr, pctxt->pMemHeap);  // the heap is still there
+   rec->calls->push_back(rec->id);
+}
+
+TEST_F(CtxTest, FreeCallsExtensionFreeFunctionsInSlotOrder)
+{
+   std::vector<int> calls;
+   for (int i = 0; i < 3; i++) {
+      if (i == 1) continue;  // an empty slot is skipped
+      auto* rec = (ExtRec*)rtxMemHeapSysAlloc(&ctxt, sizeof(ExtRec));
+      ASSERT_NE(nullptr, rec);
+      *rec = ExtRec{extFree, &calls, i};
+      ctxt.extObjects[i] = rec;
+   }
+   // A record without a free function is only given back.
+   auto* bare = (ExtRec*)rtxMemHeapSysAllocZ(&ctxt, sizeof(ExtRec));
+   ctxt.extObjects[1] = bare;
+   rtxFreeContext(&ctxt);
+   EXPECT_EQ((std::vector<int>{0, 2}), calls);
+   EXPECT_EQ(0, g_live);
+   rtxInitContext(&ctxt);
+}
+
+int g_hookCalls;
+ZQUINT32 g_hookInitCode;
+void* g_hookHeap;
+void freeHook(ZQCTXT* pctxt)
+{
+   g_hookCalls++;
+   g_hookInitCode = pctxt->initCode;
+   g_hookHeap = pctxt->pMemHeap;
+}
+
+TEST_F(CtxTest, FreeHookRunsLastAndOnce)
+{
+   g_hookCalls = 0;
+   ctxt.freeHook = freeHook;
+   rtxFreeContext(&ctxt);
+   EXPECT_EQ(1, g_hookCalls);
+   EXPECT_EQ(RTXCTXT_INIT_CODE, g_hookInitCode);
+   EXPECT_EQ(nullptr, g_hookHeap);      // released before the hook
+   EXPECT_EQ(RTXCTXT_INIT_CODE, ctxt.initCode);  // untouched after it
+   EXPECT_EQ(0, g_live);
+   ctxt.freeHook = nullptr;
+   rtxInitContext(&ctxt);
+}
+
+TEST_F(CtxTest, InitContextBuffer)
+{
+   ASSERT_EQ(0, rtxInitContextBuffer(&ctxt, nullptr, 0));
+   EXPECT_NE(nullptr, ctxt.buffer.data);
+   EXPECT_EQ(1024u, ctxt.buffer.size);
+   EXPECT_EQ(0u, ctxt.buffer.byteIndex);
+   EXPECT_EQ(8, ctxt.buffer.bitOffset);
+   EXPECT_TRUE(ctxt.buffer.dynamic);
+   rtxMemHeapFreePtr(&ctxt, ctxt.buffer.data);
+
+   ASSERT_EQ(0, rtxInitContextBuffer(&ctxt, nullptr, 10));
+   EXPECT_EQ(10u, ctxt.buffer.size);
+   rtxMemHeapFreePtr(&ctxt, ctxt.buffer.data);
+
+   ZQOCTET mine[16];
+   ctxt.buffer.byteIndex = 5;
+   ctxt.buffer.bitOffset = 3;
+   ASSERT_EQ(0, rtxInitContextBuffer(&ctxt, mine, sizeof mine));
+   EXPECT_EQ(mine, ctxt.buffer.data);
+   EXPECT_EQ(16u, ctxt.buffer.size);
+   EXPECT_FALSE(ctxt.buffer.dynamic);
+   EXPECT_EQ(0u, ctxt.buffer.byteIndex);
+   EXPECT_EQ(8, ctxt.buffer.bitOffset);
+   EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
+}
+
+TEST_F(CtxTest, InitContextBufferFailures)
+{
+   ZQOCTET mine[4];
+   rtxInitContextBuffer(&ctxt, mine, sizeof mine);
+   ctxt.buffer.byteIndex = 2;
+   g_fail = true;
+   EXPECT_EQ(RTXERR_NO_MEMORY, rtxInitContextBuffer(&ctxt, nullptr, 100000));
+   EXPECT_EQ(nullptr, ctxt.buffer.data);
+   EXPECT_EQ(4u, ctxt.buffer.size);
+   EXPECT_EQ(2u, ctxt.buffer.byteIndex);
+   EXPECT_EQ(RTXERR_NO_MEMORY, rtxErrGetStatus(&ctxt));
+   g_fail = false;
+   rtxErrReset(&ctxt);
+
+   ctxt.initCode = 0;
+   EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxInitContextBuffer(&ctxt, mine, sizeof mine));
+   EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxErrGetStatus(&ctxt));
+   ctxt.initCode = RTXCTXT_INIT_CODE;
+}
+
+TEST_F(CtxTest, SetBufPtrSetsTheFlagOnlyOnSuccess)
+{
+   ZQOCTET mine[8];
+   ctxt.initCode = 0;
+   EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxCtxtSetBufPtr(&ctxt, mine, sizeof mine));
+   EXPECT_EQ(0u, ctxt.flags & RTXCTXT_SETBUFPTR);
+   ASSERT_EQ(1u, rtxErrGetErrorCnt(&ctxt));
+   auto* rec = (ZQRTErrInfo*)ctxt.errInfo.list.head->data;
+   ASSERT_EQ(2, rec->stkx);  // where it failed, then the pass-up
+   EXPECT_STREQ("rtxsrc/rtxContext", rec->stack[0].module);
+   EXPECT_STREQ("rtxsrc/rtxContext", rec->stack[1].module);
+   ctxt.initCode = RTXCTXT_INIT_CODE;
+
+   EXPECT_EQ(0, rtxCtxtSetBufPtr(&ctxt, mine, sizeof mine));
+   EXPECT_EQ(RTXCTXT_SETBUFPTR, ctxt.flags & RTXCTXT_SETBUFPTR);
+   EXPECT_EQ(mine, ctxt.buffer.data);
+}
+
+TEST_F(CtxTest, FlagsAndCopy)
+{
+   rtxCtxtSetFlag(&ctxt, 0x11);
+   rtxCtxtSetFlag(&ctxt, RTXCTXT_DIAG);
+   rtxCtxtClearFlag(&ctxt, 0x01);
+   EXPECT_EQ(RTXCTXT_DIAG | 0x10u, ctxt.flags);
+
+   ZQOCTET mine[8];
+   rtxInitContextBuffer(&ctxt, mine, sizeof mine);
+   ctxt.buffer.byteIndex = 3;
+   ctxt.buffer.bitOffset = 2;
+   ZQRTSTREAM strm = {};
+   ctxt.pStream = &strm;
+
+   ZQCTXT dest;
+   ASSERT_EQ(0, rtxInitContext(&dest));
+   rtxCtxtPushElemName(&dest, (const ZQUTF8CHAR*)"kept");
+   rtxErrSetNewData(&dest, RTXERR_READ, "rtxsrc/rtxTest", 1);
+   void* heap = dest.pMemHeap;
+   rtxCopyContext(&dest, &ctxt);
+   EXPECT_EQ(0, memcmp(&ctxt.buffer, &dest.buffer, sizeof dest.buffer));
+   EXPECT_EQ(ctxt.flags, dest.flags);
+   EXPECT_EQ(&strm, dest.pStream);
+   EXPECT_EQ(heap, dest.pMemHeap);
+   EXPECT_EQ(1u, dest.elemNameStack.count);
+   EXPECT_EQ(RTXERR_READ, rtxErrGetStatus(&dest));
+   dest.pStream = nullptr;
+   dest.buffer.data = nullptr;
+   rtxFreeContext(&dest);
+}
+
+TEST_F(CtxTest, SharedHeapLivesUntilTheLastHolderGoes)
+{
+   ZQCTXT other;
+   ASSERT_EQ(0, rtxInitContext(&other));
+   rtxErrSetNewData(&other, RTXERR_READ, "rtxsrc/rtxTest", 1);
+
+   rtxCtxtSetMemHeap(&other, &ctxt);
+   EXPECT_EQ(ctxt.pMemHeap, other.pMemHeap);
+   EXPECT_EQ(0u, rtxErrGetErrorCnt(&other));  // records of the old heap went with it
+   rtxCtxtSetMemHeap(&other, &ctxt);          // same heap: no second reference
+   rtxCtxtSetMemHeap(&other, nullptr);
+   rtxCtxtSetMemHeap(nullptr, &ctxt);
+
+   char* p = (char*)rtxMemHeapAlloc(&other, 32);
+   ASSERT_NE(nullptr, p);
+   strcpy(p, "still here");
+   rtxFreeContext(&ctxt);  // drops one reference only
+   EXPECT_STREQ("still here", p);
+   EXPECT_NE(nullptr, rtxMemHeapAlloc(&other, 32));
+   EXPECT_GT(g_live, 0);
+   rtxFreeContext(&other);  // the last one frees the heap
+   EXPECT_EQ(0, g_live);
+   rtxInitContext(&ctxt);
+}
+
+TEST_F(CtxTest, ElementNameStack)
+{
+   const ZQUTF8CHAR* a = (const ZQUTF8CHAR*)"a";
+   const ZQUTF8CHAR* b = (const ZQUTF8CHAR*)"b";
+   EXPECT_EQ(nullptr, rtxCtxtPopElemName(&ctxt));
+   EXPECT_EQ(0, rtxCtxtPushElemName(&ctxt, a));
+   EXPECT_EQ(0, rtxCtxtPushElemName(&ctxt, b));
+   EXPECT_EQ(b, rtxCtxtPopElemName(&ctxt));  // names are not copied
+   EXPECT_EQ(a, rtxCtxtPopElemName(&ctxt));
+   EXPECT_EQ(nullptr, rtxCtxtPopElemName(&ctxt));
+   EXPECT_EQ(0u, ctxt.elemNameStack.count);
+}
+
+TEST_F(CtxTest, TypeNamesOnlyAtTheBottom)
+{
+   const ZQUTF8CHAR* t = (const ZQUTF8CHAR*)"Type";
+   const ZQUTF8CHAR* e = (const ZQUTF8CHAR*)"elem";
+   EXPECT_EQ(nullptr, rtxCtxtPopTypeName(&ctxt));
+   EXPECT_EQ(0, rtxCtxtPushTypeName(&ctxt, t));
+   EXPECT_EQ(0, rtxCtxtPushTypeName(&ctxt, e));  // not empty: nothing pushed
+   EXPECT_EQ(1u, ctxt.elemNameStack.count);
+   rtxCtxtPushElemName(&ctxt, e);
+   EXPECT_EQ(nullptr, rtxCtxtPopTypeName(&ctxt));  // two entries: unchanged
+   EXPECT_EQ(2u, ctxt.elemNameStack.count);
+   rtxCtxtPopElemName(&ctxt);
+   EXPECT_EQ(t, rtxCtxtPopTypeName(&ctxt));
+   EXPECT_EQ(0u, ctxt.elemNameStack.count);
+}
+
+TEST_F(CtxTest, ArrayElementNames)
+{
+   EXPECT_FALSE(rtxCtxtPopArrayElemName(&ctxt));
+   const struct {
+      ZQSIZE idx;
+      const char* text;
+   } cases[] = {{12, "item[12]"}, {0, "item[0]"}, {4294967295u, "item[4294967295]"}};
+   for (const auto& c : cases) {
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"item", c.idx));
+      EXPECT_STREQ(c.text, top());
+   }
+   for (int i = 0; i < 3; i++) {
+      const void* text = top();
+      EXPECT_TRUE(rtxCtxtPopArrayElemName(&ctxt));
+      EXPECT_FALSE(rtxMemHeapCheckPtr(&ctxt, text)) << "popped text not freed";
+   }
+   EXPECT_FALSE(rtxCtxtPopArrayElemName(&ctxt));
+   EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
+}
+
+TEST_F(CtxTest, NamePushesWithoutMemory)
+{
+   ASSERT_TRUE(exhaustHeap(&ctxt));
+   EXPECT_EQ(RTXERR_NO_MEMORY, rtxCtxtPushElemName(&ctxt, (const ZQUTF8CHAR*)"x"));
+   EXPECT_EQ(RTXERR_NO_MEMORY, rtxCtxtPushTypeName(&ctxt, (const ZQUTF8CHAR*)"x"));
+   EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));  // plain pushes record nothing
+   EXPECT_EQ(RTXERR_NO_MEMORY, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"x", 1));
+   EXPECT_EQ(RTXERR_NO_MEMORY, rtxErrGetStatus(&ctxt));  // this one records
+   EXPECT_EQ(0u, ctxt.elemNameStack.count);
+}
+
+// ---- positions ------------------------------------------------------------
+
+struct FakeStream {
+   static inline ZQUINT32 pos;
+   static inline int status;
+   static inline int calls;
+   static int getPos(ZQRTSTREAM*, ZQUINT32* p)
+   {
+      calls++;
+      *p = pos;
+      return status;
+   }
+   static int setPos(ZQRTSTREAM*, ZQUINT32 p)
+   {
+      calls++;
+      if (status == 0) pos = p;
+      return status;
+   }
+};
+
+class PosTest : public CtxTest {
+protected:
+   ZQOCTET data[64] = {};
+   ZQRTSTREAM strm = {};
+   void SetUp() override
+   {
+      CtxTest::SetUp();
+      rtxInitContextBuffer(&ctxt, data, sizeof data);
+      FakeStream::pos = 0;
+      FakeStream::status = 0;
+      FakeStream::calls = 0;
+   }
+   void attach(ZQUINT16 flags, ZQUINT32 kind, bool ops)
+   {
+      strm.flags = flags;
+      strm.kind = kind;
+      strm.getPos = ops ? FakeStream::getPos : nullptr;
+      strm.setPos = ops ? FakeStream::setPos : nullptr;
+      ctxt.pStream = &strm;
+   }
+};
+
+TEST_F(PosTest, BitOffsetAndByteCount)
+{
+   EXPECT_EQ(0u, rtxCtxtGetBitOffset(&ctxt));
+   ctxt.buffer.bitOffset = 5;
+   EXPECT_EQ(3u, rtxCtxtGetBitOffset(&ctxt));
+   ctxt.buffer.byteIndex = 2;
+   EXPECT_EQ(19u, rtxCtxtGetBitOffset(&ctxt));
+   EXPECT_EQ(2u, rtxCtxtGetIOByteCount(&ctxt));
+
+   attach(RTXSTRMF_INPUT, RTXSTREAM_MEMORY, true);
+   strm.bytesProcessed = 100;
+   strm.ioBytes = 77;
+   EXPECT_EQ(102u * 8 + 3, rtxCtxtGetBitOffset(&ctxt));
+   EXPECT_EQ(77u, rtxCtxtGetIOByteCount(&ctxt));
+   rtxCtxtSetFlag(&ctxt, RTXCTXT_SETBUFPTR);  // the stream is ignored
+   EXPECT_EQ(19u, rtxCtxtGetBitOffset(&ctxt));
+
+   // Unsigned 32-bit arithmetic wraps.
+   rtxCtxtClearFlag(&ctxt, RTXCTXT_SETBUFPTR);
+   strm.bytesProcessed = 0x20000000u;
+   EXPECT_EQ(19u, rtxCtxtGetBitOffset(&ctxt));
+}
+
+TEST_F(PosTest, WithoutStreamTheCursorIsThePosition)
+{
+   ZQUINT32 pos = 99;
+   ctxt.buffer.byteIndex = 7;
+   EXPECT_EQ(0, rtxMarkPos(&ctxt, &pos));
+   EXPECT_EQ(7u, pos);
+   ctxt.buffer.byteIndex = 20;
+   EXPECT_EQ(0, rtxResetToPos(&ctxt, pos));
+   EXPECT_EQ(7u, ctxt.buffer.byteIndex);
+
+   attach(RTXSTRMF_INPUT | RTXSTRMF_USECTXTBUF, RTXSTREAM_MEMORY, true);
+   rtxCtxtSetFlag(&ctxt, RTXCTXT_SETBUFPTR);
+   EXPECT_EQ(0, rtxMarkPos(&ctxt, &pos));
+   EXPECT_EQ(7u, pos);
+   EXPECT_EQ(0, FakeStream::calls);
+}
+
+TEST_F(PosTest, StreamOwnedPositionsGoToTheStream)
+{
+   const struct {
+      ZQUINT16 flags;
+      ZQUINT32 kind;
+   } cases[] = {
+      {RTXSTRMF_INPUT, RTXSTREAM_FILE},
+      {RTXSTRMF_INPUT | RTXSTRMF_USECTXTBUF, RTXSTREAM_DIRECTBUF},
+      {RTXSTRMF_INPUT | RTXSTRMF_USECTXTBUF, RTXSTREAM_CTXTBUF},
+   };
+   for (const auto& c : cases) {
+      attach(c.flags, c.kind, true);
+      FakeStream::pos = 1234;
+      FakeStream::status = 0;
+      ZQUINT32 pos = 0;
+      EXPECT_EQ(0, rtxMarkPos(&ctxt, &pos));
+      EXPECT_EQ(1234u, pos);
+      EXPECT_EQ(0, rtxResetToPos(&ctxt, 55));
+      EXPECT_EQ(55u, FakeStream::pos);
+      EXPECT_EQ(0u, ctxt.buffer.byteIndex);
+
+      FakeStream::status = RTXERR_READ;
+      ctxt.buffer.byteIndex = 4;
+      EXPECT_EQ(RTXERR_READ, rtxMarkPos(&ctxt, &pos));
+      EXPECT_EQ(RTXERR_READ, rtxResetToPos(&ctxt, 9));
+      EXPECT_EQ(4u, ctxt.buffer.byteIndex);
+      // A stream's failure is passed up: both land in one record.
+      ASSERT_EQ(1u, rtxErrGetErrorCnt(&ctxt));
+      auto* rec = (ZQRTErrInfo*)ctxt.errInfo.list.head->data;
+      EXPECT_EQ(RTXERR_READ, rec->status);
+      ASSERT_EQ(2, rec->stkx);
+      EXPECT_STREQ("rtxsrc/rtxContextPos", rec->stack[1].module);
+      rtxErrReset(&ctxt);
+      ctxt.buffer.byteIndex = 0;
+   }
+
+   attach(RTXSTRMF_INPUT, RTXSTREAM_SOCKET, false);
+   ZQUINT32 pos;
+   EXPECT_EQ(RTXERR_NOT_SUPPORTED, rtxMarkPos(&ctxt, &pos));
+   EXPECT_EQ(RTXERR_NOT_SUPPORTED, rtxResetToPos(&ctxt, 0));
+   auto* rec = (ZQRTErrInfo*)ctxt.errInfo.list.head->data;
+   ASSERT_EQ(1, rec->parmcnt);
+   EXPECT_STREQ("stream get position", (const char*)rec->parms[0]);
+}
+
+TEST_F(PosTest, BufferedStreamWithPositionOperations)
+{
+   attach(RTXSTRMF_INPUT | RTXSTRMF_USECTXTBUF, RTXSTREAM_FILE, true);
+   strm.bytesProcessed = 1000;
+   ctxt.buffer.size = 40;
+   FakeStream::pos = 1010;
+   ZQUINT32 pos;
+   EXPECT_EQ(0, rtxMarkPos(&ctxt, &pos));
+   EXPECT_EQ(1010u, pos);
+
+   // Inside the buffered bytes: only the cursor moves.
+   EXPECT_EQ(0, rtxResetToPos(&ctxt, 1010));
+   EXPECT_EQ(10u, ctxt.buffer.byteIndex);
+   EXPECT_EQ(1, FakeStream::calls);
+   // Elsewhere: the stream moves and the buffer is emptied.
+   EXPECT_EQ(0, rtxResetToPos(&ctxt, 500));
+   EXPECT_EQ(500u, FakeStream::pos);
+   EXPECT_EQ(0u, ctxt.buffer.byteIndex);
+   EXPECT_EQ(0u, ctxt.buffer.size);
+}
+
+TEST_F(PosTest, MarkHeldInTheContextBuffer)
+{
+   attach(RTXSTRMF_INPUT | RTXSTRMF_USECTXTBUF, RTXSTREAM_SOCKET, false);
+   ctxt.buffer.size = 30;
+   ctxt.buffer.byteIndex = 10;
+   ZQUINT32 pos = 99;
+   EXPECT_EQ(0, rtxMarkPos(&ctxt, &pos));
+   EXPECT_EQ(0u, pos);
+   EXPECT_TRUE(strm.flags & RTXSTRMF_POSMARKED);
+   EXPECT_EQ(10u, strm.markedBytesProcessed);
+
+   ctxt.buffer.byteIndex = 16;
+   EXPECT_EQ(0, rtxMarkPos(&ctxt, &pos));  // the first mark still holds
+   EXPECT_EQ(6u, pos);
+   EXPECT_EQ(0, rtxResetToPos(&ctxt, 3));
+   EXPECT_EQ(13u, ctxt.buffer.byteIndex);
+   EXPECT_TRUE(strm.flags & RTXSTRMF_POSMARKED);
+
+   // Beyond the bytes held: refused, cursor unchanged.
+   EXPECT_EQ(RTXERR_INVALID_PARAM, rtxResetToPos(&ctxt, 21));
+   EXPECT_EQ(13u, ctxt.buffer.byteIndex);
+   rtxErrReset(&ctxt);
+
+   EXPECT_EQ(0, rtxResetToPos(&ctxt, 0));  // back to the mark ends it
+   EXPECT_EQ(10u, ctxt.buffer.byteIndex);
+   EXPECT_FALSE(strm.flags & RTXSTRMF_POSMARKED);
+   EXPECT_EQ(RTXERR_INVALID_PARAM, rtxResetToPos(&ctxt, 0));
+   EXPECT_EQ(10u, ctxt.buffer.byteIndex);
+   EXPECT_EQ(RTXERR_INVALID_PARAM, rtxErrGetStatus(&ctxt));
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+/*
+ * test_memheap_model.cpp - randomised test of the heap against a model: every
+ * live element has a shadow copy of its bytes and a model reference count;
+ * after every operation the heap must pass rtxMemHeapCheck and every live
+ * element must still hold its bytes.
+ *
+ * A failure names the seed and the operation number: a broken heap ends the
+ * process with a check report "Memory report at seed <s>, line <op>"; a lost
+ * byte or a wrong count fails the test with both in the message.
+ */
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+#include <string.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rtx.h"
+#include "rtxMemHeapPriv.h"
+
+using namespace zqrt_mem;
+
+namespace {
+
+/* Elements up to this size are compared whole after every operation; larger
+ * ones (blocks of many kilobytes and raw blocks) at both ends, where a
+ * neighbour's header or free link would land, and whole every kFullEvery
+ * operations and whenever they are freed or resized. */
+const size_t kSmall = 512;
+const size_t kEdge = 32;
+const unsigned kFullEvery = 512;
+const unsigned kMaxLive = 160;
+
+struct Shadow {
+   unsigned char* p;
+   std::vector<unsigned char> bytes;
+   unsigned refs;
+   bool saved;
+};
+
+class Model {
+public:
+   Model(unsigned seed, ZQUINT32 blkSize) : rng_(seed), seed_(seed) {
+      tag_ = "seed " + std::to_string(seed);
+      EXPECT_EQ(rtxMemHeapCreate(&heap_), 0);
+      rtxMemHeapSetProperty(&heap_, RTMHPROP_BLOCKSIZE, &blkSize);
+   }
+   ~Model() { rtxMemHeapRelease(&heap_); }
+
+   bool run(unsigned nops) {
+      for (op_ = 1; op_ <= nops; op_++) {
+         step();
+         rtxMemHeapCheck(&heap_, tag_.c_str(), (int)op_);
+         if (!verify(op_ % kFullEvery == 0)) return false;
+      }
+      return true;
+   }
+
+private:
+   std::mt19937 rng_;
+   unsigned seed_;
+   std::string tag_;
+   void* heap_ = nullptr;
+   std::vector<Shadow> live_;
+   unsigned op_ = 0;
+
+   unsigned rnd(unsigned n) { return (unsigned)(rng_() % n); }
+
+   std::string where() const {
+      return "seed " + std::to_string(seed_) + ", op " + std::to_string(op_);
+   }
+
+   size_t randomSize() {
+      unsigned k = rnd(100);
+      if (k < 55) return rnd(65);
+      if (k < 80) return 65 + rnd(960);
+      if (k < 93) return 1025 + rnd(7168);
+      if (k < 99) return 8193 + rnd(60000);
+      return 524250 + rnd(20);   /* both sides of the raw-block threshold */
+   }
+
+   /* Fresh bytes from a cheap generator (eight per step). */
+   void fill(Shadow& s, size_t from) {
+      uint64_t x = ((uint64_t)rng_() << 32) | rng_();
+      for (size_t i = from; i < s.bytes.size(); i += 8) {
+         x ^= x << 13; x ^= x >> 7; x ^= x << 17;
+         size_t k = s.bytes.size() - i < 8 ? s.bytes.size() - i : 8;
+         memcpy(&s.bytes[i], &x, k);
+      }
+      if (s.bytes.size() > from) memcpy(s.p + from, s.bytes.data() + from, s.bytes.size() - from);
+   }
+
+   bool same(const Shadow& s, bool whole) const {
+      size_t n = s.bytes.size();
+      if (whole || n <= kSmall) return memcmp(s.p, s.bytes.data(), n) == 0;
+      return memcmp(s.p, s.bytes.data(), kEdge) == 0 &&
+             memcmp(s.p + n - kEdge, s.bytes.data() + n - kEdge, kEdge) == 0;
+   }
+
+   bool verify(bool whole) {
+      for (const Shadow& s : live_) {
+         if (!same(s, whole)) {
+            ADD_FAILURE() << where() << ": element of " << s.bytes.size()
+                          << " bytes lost its data";
+            return false;
+         }
+      }
+      return true;
+   }
+
+   bool expect(bool ok, const char* what) {
+      if (!ok) ADD_FAILURE() << where() << ": " << what;
+      return ok;
+   }
+
+   void alloc() {
+      size_t n = randomSize();
+      bool zero = rnd(4) == 0;
+      unsigned char* p = (unsigned char*)(zero ? rtxMemHeapAllocZ(&heap_, n)
+                                               : rtxMemHeapAlloc(&heap_, n));
+      if (!expect(p != nullptr, "allocation failed")) return;
+      expect((uintptr_t)p % 8 == 0, "data not 8-byte aligned");
+      if (zero) expect(rtxMemIsZero(p, n), "zeroed allocation not zero");
+      Shadow s{p, std::vector<unsigned char>(n), 1, false};
+      fill(s, 0);
+      live_.push_back(std::move(s));
+   }
+
+   void freeOne() {
+      unsigned i = rnd((unsigned)live_.size());
+      Shadow& s = live_[i];
+      expect(same(s, true), "data lost before free");
+      int left = rtxMemHeapFreePtr(&heap_, s.p);
+      expect(left == (int)s.refs - 1, "wrong count after free");
+      if (--s.refs == 0) drop(i);
+   }
+
+   void drop(unsigned i) {
+      live_[i] = std::move(live_.back());
+      live_.pop_back();
+   }
+
+   void realloc() {
+      unsigned i = rnd((unsigned)live_.size());
+      Shadow& s = live_[i];
+      size_t o = s.bytes.size();
+      size_t n;
+      switch (rnd(6)) {
+      case 0: n = o; break;
+      case 1: n = o ? o - 1 - rnd((unsigned)(o < 64 ? o : 64)) : 0; break;
+      case 2: n = o / 2; break;
+      case 3: n = o + 1 + rnd(64); break;
+      case 4: n = o * 2 + rnd(100); break;
+      default: n = randomSize(); break;
+      }
+      if (n > 600000) n = 600000;
+      expect(same(s, true), "data lost before reallocation");
+      unsigned char* q = (unsigned char*)rtxMemHeapRealloc(&heap_, s.p, n);
+      if (n == 0) {
+         expect(q == nullptr, "reallocation to 0 bytes returned data");
+         if (--s.refs == 0) drop(i);
+         return;
+      }
+      if (!expect(q != nullptr, "reallocation failed")) return;
+      expect((uintptr_t)q % 8 == 0, "data not 8-byte aligned");
+      Shadow ns{q, std::vector<unsigned char>(n), 1, s.saved};
+      memcpy(ns.bytes.data(), s.bytes.data(), o < n ? o : n);
+      if (s.refs > 1) {
+         /* The other owners keep the old element. */
+         expect(q != s.p, "shared element resized in place");
+         s.refs--;
+      } else {
+         drop(i);
+      }
+      if (!expect(memcmp(q, ns.bytes.data(), o < n ? o : n) == 0, "data not carried over"))
+         return;
+      fill(ns, o < n ? o : n);
+      live_.push_back(std::move(ns));
+   }
+
+   void ref() {
+      Shadow& s = live_[rnd((unsigned)live_.size())];
+      void* r = rtxMemHeapAutoPtrRef(&heap_, s.p);
+      if (s.refs == 255) {
+         expect(r == nullptr, "count raised past 255");
+      } else if (expect(r == s.p, "reference refused")) {
+         s.refs++;
+      }
+      expect(rtxMemHeapAutoPtrGetRefCount(&heap_, s.p) == (int)s.refs, "wrong count");
+   }
+
+   void save() {
+      Shadow& s = live_[rnd((unsigned)live_.size())];
+      if (s.saved) return;
+      ZQRTMemElem* e = elemOfData(s.p);
+      e->flags |= RTMEM_SAVED;
+      if (!(e->flags & RTMEM_RAW)) blkOfElem(e)->nsaved++;
+      s.saved = true;
+   }
+
+   void reset() {
+      rtxMemHeapReset(&heap_);
+      for (unsigned i = (unsigned)live_.size(); i-- > 0;)
+         if (!live_[i].saved) drop(i);
+      for (const Shadow& s : live_)
+         expect(rtxMemHeapCheckPtr(&heap_, s.p), "saved element lost in reset");
+   }
+
+   void toggle(ZQUINT32 flag) {
+      ZQRTMemHeap* h = (ZQRTMemHeap*)heap_;
+      if (h->flags & flag) rtxMemHeapClearFlags(&heap_, flag);
+      else rtxMemHeapSetFlags(&heap_, flag);
+   }
+
+   void step() {
+      unsigned k = rnd(1000);
+      bool full = live_.size() >= kMaxLive;
+      if (live_.empty() || (k < 400 && !full)) { alloc(); return; }
+      if (k < 650) { freeOne(); return; }
+      if (k < 850) { realloc(); return; }
+      if (k < 920) { ref(); return; }
+      if (k < 960) {
+         Shadow& s = live_[rnd((unsigned)live_.size())];
+         expect(rtxMemHeapCheckPtr(&heap_, s.p), "live pointer not found");
+         expect(rtxMemHeapAutoPtrGetRefCount(&heap_, s.p) == (int)s.refs, "wrong count");
+         return;
+      }
+      if (k < 975) { save(); return; }
+      if (k < 985) { toggle(RTMH_FREEEMPTYBLOCKS); return; }
+      if (k < 993) { toggle(RTMH_USESYSALLOC); return; }
+      if (k < 995) { toggle(RTMH_CHECKPTR); return; }
+      if (k < 997) {
+         static const ZQUINT32 sizes[] = {600, 1024, 4096, 16384, 1000000};
+         ZQUINT32 v = sizes[rnd(5)];
+         rtxMemHeapSetProperty(&heap_, RTMHPROP_BLOCKSIZE, &v);
+         return;
+      }
+      if (k < 999) { reset(); return; }
+      rtxMemHeapFreeAll(&heap_);
+      live_.clear();
+   }
+};
+
+struct ModelRun { unsigned seed; ZQUINT32 blkSize; };
+
+class MemHeapModel : public ::testing::TestWithParam<ModelRun> {};
+
+TEST_P(MemHeapModel, HeapAgreesWithTheModel)
+{
+   const ModelRun r = GetParam();
+   Model m(r.seed, r.blkSize);
+   EXPECT_TRUE(m.run(100000)) << "seed " << r.seed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MemHeapModel,
+                         ::testing::Values(ModelRun{1, 4096}, ModelRun{2, 1024}, ModelRun{3, 16384},
+                                           ModelRun{4, 600}, ModelRun{5, 1000000}));
+
+} // namespace
