@@ -221,10 +221,14 @@ int rtxStreamMark(ZQCTXT* pctxt, ZQSIZE readAheadLimit)
       pStream->reset(pStream);
       if (pStream->skip != 0) pStream->skip(pStream, pStream->nextMarkOffset);
    }
+   ZQUINT32 oldSaved = pctxt->savedByteIndex;
    if (rtxiStreamBufServed(pStream)) pctxt->savedByteIndex = pctxt->buffer.byteIndex;
 
    stat = pStream->mark(pStream, readAheadLimit);
-   if (stat < 0) return LOG_RTERRNEW(pctxt, stat);
+   if (stat < 0) {
+      pctxt->savedByteIndex = oldSaved;  // the old mark, if any, still holds
+      return LOG_RTERRNEW(pctxt, stat);
+   }
 
    pStream->nextMarkOffset = 0;
    pStream->flags |= RTXSTRMF_MARKVALID;

@@ -105,7 +105,10 @@ static int fileReset(ZQRTSTREAM* pStream)
    if (d == 0) return RTXERR_INVALID_PARAM;
    if (fseek(d->fp, (long)d->markPos, SEEK_SET) != 0) return RTXERR_READ;
    pStream->bytesProcessed = pStream->markedBytesProcessed;
+   // The mark is used up: a second reset goes back to the start, and the
+   // offset it restores must say so.
    d->markPos = 0;
+   pStream->markedBytesProcessed = 0;
    pStream->readAheadLimit = 0x7FFFFFFFu;
    pStream->flags |= RTXSTRMF_MARKVALID;
    return 0;

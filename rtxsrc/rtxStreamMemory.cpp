@@ -99,7 +99,10 @@ static int memReset(ZQRTSTREAM* pStream)
    if (d == 0) return RTXERR_INVALID_PARAM;
    d->curIndex = d->markIndex;
    pStream->bytesProcessed = pStream->markedBytesProcessed;
+   // The mark is used up: a second reset goes back to the start, and the
+   // offset it restores must say so.
    d->markIndex = 0;
+   pStream->markedBytesProcessed = 0;
    pStream->readAheadLimit = 0x7FFFFFFFu;
    pStream->flags |= RTXSTRMF_MARKVALID;
    return 0;

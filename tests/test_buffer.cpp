@@ -96,10 +96,11 @@ TEST(BufferBytes, WriteAndReadWithoutStream)
    EXPECT_EQ(fixed + 5, q);
    EXPECT_FALSE(alloc);
    EXPECT_EQ(RTXERR_END_OF_BUFFER, rtxReadBytes(p, out, 1));
+   EXPECT_EQ("rtxsrc/rtxReadBytes", zqtest::errorModules(p).at(0));
    EXPECT_EQ(RTXERR_END_OF_BUFFER, rtxReadBytesDynamic(p, &q, 1, &alloc));
    EXPECT_EQ(RTXERR_END_OF_BUFFER, rtxCheckInputBuffer(p, 1));
+   EXPECT_EQ("rtxsrc/rtxCheckBuffer", zqtest::errorModules(p).at(0));
    EXPECT_EQ(7u, p->buffer.byteIndex);
-   EXPECT_EQ("rtxsrc/rtxReadBytes", zqtest::errorModules(p).at(0));
 }
 
 TEST(BufferBytes, DirectBufferFlagIgnoresTheStream)

@@ -385,8 +385,10 @@ TEST(StreamMarkReset, SavedIndexAndNextMarkOffset)
    EXPECT_EQ(0u, p->buffer.size);
    EXPECT_EQ(0u, p->pStream->nextMarkOffset);
 
+   // A failed mark leaves no stream mark behind.
    f.failMark = RTXERR_READ;
    EXPECT_EQ(RTXERR_READ, rtxStreamMark(p, 1));
+   EXPECT_EQ(0xFFFFFFFFu, p->savedByteIndex);
    f.failReset = RTXERR_READ;
    EXPECT_EQ(RTXERR_READ, rtxStreamReset(p));
    EXPECT_EQ("rtxsrc/rtxStream", zqtest::errorModules(p).at(0));
