@@ -12,9 +12,15 @@ seconds=${3:-20}
 jobs=${ZQRT_FUZZ_JOBS:-$(nproc)}
 
 shopt -s nullglob
+# One harness per source file; a stale program in the build tree is not run.
 harnesses=()
-for exe in "$bin_dir"/fuzz_*; do
-  [[ -f $exe && -x $exe ]] && harnesses+=("$exe")
+for src in "$src_dir"/fuzz_*.cpp; do
+  exe=$bin_dir/$(basename "$src" .cpp)
+  if [[ ! -x $exe ]]; then
+    echo "fuzz: $exe is not built" >&2
+    exit 1
+  fi
+  harnesses+=("$exe")
 done
 if (( ${#harnesses[@]} == 0 )); then
   echo "fuzz: no harnesses built"

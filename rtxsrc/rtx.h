@@ -13,6 +13,7 @@
 #include "rtxError.h"
 
 /* memory */
+#include "rtxMemBuf.h"
 #include "rtxMemory.h"
 
 /* bits */
@@ -30,9 +31,17 @@
 #include "rtxDList.h"
 
 /* text and values */
+#include "rtxBase64.h"
 #include "rtxCharStr.h"
+#include "rtxEnum.h"
+#include "rtxFile.h"
 #include "rtxIntToCharStr.h"
+#include "rtxNR3toDecimal.h"
+#include "rtxQName.h"
+#include "rtxReal.h"
+#include "rtxToken.h"
 #include "rtxUTF8.h"
+#include "rtxXmlStr.h"
 
 /* diagnostics and printing */
 #include "rtxDiag.h"

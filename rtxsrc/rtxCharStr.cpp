@@ -2,6 +2,7 @@
  * rtxCharStr.cpp - size-limited copying and joining of plain C strings.
  */
 #include "rtxCharStr.h"
+#include "rtxMemory.h"
 
 #include <string.h>
 
@@ -51,6 +52,15 @@ char* rtxStrcat(char* dest, size_t destsize, const char* src)
    return rtxStrncat(dest, destsize, src, strlen(src));
 }
 
+char* rtxStrdup(ZQCTXT* pctxt, const char* src)
+{
+   if (src == 0) return 0;
+   size_t n = strlen(src) + 1;
+   char* copy = (char*)rtxMemHeapAlloc(pctxt, n);
+   if (copy != 0) memcpy(copy, src, n);
+   return copy;
+}
+
 char* rtxStrJoin(char* dest, size_t destsize, const char* str1,
                  const char* str2, const char* str3, const char* str4,
                  const char* str5)
@@ -67,4 +77,22 @@ char* rtxStrJoin(char* dest, size_t destsize, const char* str1,
    }
    dest[pos] = '\0';
    return dest;
+}
+
+char* rtxStrDynJoin(ZQCTXT* pctxt, const char* str1, const char* str2,
+                    const char* str3, const char* str4, const char* str5)
+{
+   if (str1 == 0) return 0;
+   const char* parts[5] = { str1, str2, str3, str4, str5 };
+   size_t total = 1;
+   for (const char* s : parts) {
+      if (s == 0) continue;
+      size_t len = strlen(s);
+      /* The same long text passed several times can exceed a 32-bit size. */
+      if (len > (size_t)-1 - total) return 0;
+      total += len;
+   }
+   char* dest = (char*)rtxMemHeapAlloc(pctxt, total);
+   if (dest == 0) return 0;
+   return rtxStrJoin(dest, total, str1, str2, str3, str4, str5);
 }

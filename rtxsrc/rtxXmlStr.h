@@ -1,0 +1,27 @@
+/*
+ * rtxXmlStr.h - XML string records: a text pointer with a flag.
+ */
+#ifndef RTXXMLSTR_H
+#define RTXXMLSTR_H
+
+#include "rtxCommon.h"
+
+ZQRT_BEGIN_DECLS
+
+typedef struct ZQXMLString {
+   ZQBOOL cdata;              /* the creator's flag */
+   const ZQUTF8CHAR* value;
+} ZQXMLString;
+
+/* A new heap record holding text itself (not copied); null when the record
+   cannot be allocated. */
+ZQRT_API ZQXMLString* rtxCreateXmlStr(ZQCTXT* pctxt, const ZQUTF8CHAR* text, ZQBOOL cdata);
+
+/* A new heap record holding a heap copy of text; null when the record
+   cannot be allocated. */
+ZQRT_API ZQXMLString* rtxCreateCopyXmlStr(ZQCTXT* pctxt, const ZQUTF8CHAR* text,
+                                          ZQBOOL cdata);
+
+ZQRT_END_DECLS
+
+#endif /* RTXXMLSTR_H */

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include "stringsCtxt.h"
+
+#include <string.h>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string encode(ZQCTXT* pctxt, const std::string& bytes, int* plen = nullptr)
+{
+   char* text = nullptr;
+   int len = rtxBase64EncodeData(pctxt, (const ZQOCTET*)bytes.data(), bytes.size(), &text);
+   if (plen) *plen = len;
+   if (len < 0) return "<" + std::to_string(len) + ">";
+   EXPECT_EQ(text[len], '\0');
+   return std::string(text, (size_t)len);
+}
+
+int binLen(const std::string& s) { return rtxBase64GetBinDataLen(s.data(), s.size()); }
+
+/* Decoded bytes, or the status in angle brackets. */
+std::string decode(ZQCTXT* pctxt, const std::string& s)
+{
+   ZQOCTET* data = nullptr;
+   int n = rtxBase64DecodeData(pctxt, s.data(), s.size(), &data);
+   if (n < 0) return "<" + std::to_string(n) + ">";
+   return std::string((const char*)data, (size_t)n);
+}
+
+/* Captures standard output around a call. */
+template <typename F> std::string captured(F fn)
+{
+   testing::internal::CaptureStdout();
+   fn();
+   fflush(stdout);
+   return testing::internal::GetCapturedStdout();
+}
+
+} // namespace
+
+TEST(Base64, Encode)
+{
+   TestCtxt t;
+   struct { const char* in; size_t n; const char* out; } cases[] = {
+      { "abc", 3, "YWJj" }, { "a", 1, "YQ==" }, { "ab", 2, "YWI=" }, { "", 0, "" },
+      { "abcd", 4, "YWJjZA==" }, { "\xff\xfe\xfd", 3, "//79" }, { "\0\0\0", 3, "AAAA" },
+      { "\xfb\xff", 2, "+/8=" },
+      { "Many hands make light work.", 27, "TWFueSBoYW5kcyBtYWtlIGxpZ2h0IHdvcmsu" },
+   };
+   for (auto& c : cases) {
+      int len;
+      EXPECT_EQ(encode(&t, std::string(c.in, c.n), &len), c.out);
+      EXPECT_EQ(len, (int)((c.n + 2) / 3 * 4));
+   }
+   char* text;
+   EXPECT_EQ(rtxBase64EncodeData(&t, nullptr, 3, &text), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(rtxBase64EncodeData(&t, (const ZQOCTET*)"a", 1, nullptr), RTXERR_INVALID_PARAM);
+}
+
+TEST(Base64, LengthPass)
+{
+   struct { const char* text; int len; } cases[] = {
+      { "YWJj", 3 }, { "YQ==", 1 }, { "YWI=", 2 }, { "YQ==YWJj", 4 },
+      { "Y===", RTXERR_INVALID_BASE64 }, { "YWJjYQ", 3 }, { "", 0 },
+      { "Y", 0 }, { "YW", 0 }, { "YWJ", 0 },             /* trailing partial group */
+      { " Y W\r\nJ j\t", 3 }, { "YQ\n=\n=", 1 },          /* white space anywhere */
+      { "YQ=", 1 }, { "YQ===", 1 }, { "YQ= =YWI=", 3 },  /* runs of = */
+      { "YWI=YQ==YWJj", 6 },                              /* several padded blocks */
+      { "=", RTXERR_INVALID_BASE64 }, { "YWJj=", RTXERR_INVALID_BASE64 },
+      { "YWJjY=", RTXERR_INVALID_BASE64 },
+      { "YW!j", 3 },                            /* characters are not looked at */
+      { "YWJjYWJjYWJjYWJj", 12 }, { "YWJjYWJjYWJjYWJjYQ==", 13 },
+      { "YWJjYWJ jYWJjYWJjYWJj", 15 }, { "YWJjYWJjYW==YWJj", 10 },
+   };
+   for (auto& c : cases) EXPECT_EQ(binLen(c.text), c.len) << c.text;
+   EXPECT_EQ(rtxBase64GetBinDataLen("YWJj", 2), 0);    /* only nchars are read */
+   EXPECT_EQ(rtxBase64GetBinDataLen(nullptr, 0), 0);
+   EXPECT_EQ(rtxBase64GetBinDataLen(nullptr, 4), RTXERR_INVALID_PARAM);
+}
+
+TEST(Base64, Decode)
+{
+   TestCtxt t;
+   struct { const char* text; std::string out; } cases[] = {
+      { "YWJj", "abc" }, { "YQ==", "a" }, { "YWI=", "ab" }, { "YQ==YWJj", "aabc" },
+      { "YWJjYQ", "abc" }, { " YW\nJj \r\n", "abc" }, { "Y Q = =", "a" },
+      { "//79", "\xff\xfe\xfd" }, { "+/8=", "\xfb\xff" }, { "AAAA", std::string(3, '\0') },
+      { "YWI=YQ==YWJj", "abaabc" },
+      { "TWFueSBoYW5kcyBtYWtlIGxpZ2h0IHdvcmsu", "Many hands make light work." },
+   };
+   for (auto& c : cases) EXPECT_EQ(decode(&t, c.text), c.out) << c.text;
+   EXPECT_EQ(rtxErrGetErrorCnt(&t), 0u);
+
+   /* Nothing to decode: no block, no failure. */
+   ZQOCTET* data = (ZQOCTET*)1;
+   EXPECT_EQ(rtxBase64DecodeData(&t, "  ", 2, &data), 0);
+   EXPECT_EQ(data, nullptr);
+}
+
+TEST(Base64, DecodeFailuresAreRecorded)
+{
+   struct { std::string text; } bad[] = {
+      { "YW!j" }, { "Y===" }, { "YWJj\x80WJj" }, { std::string("YW\0j", 4) }, { "YW-j" },
+      { "Y!" },     /* a bad character in a group that would give nothing */
+   };
+   for (auto& c : bad) {
+      TestCtxt t;
+      EXPECT_EQ(decode(&t, c.text), "<" + std::to_string(RTXERR_INVALID_BASE64) + ">");
+      EXPECT_EQ(t.lastStatus(), RTXERR_INVALID_BASE64);
+      EXPECT_EQ(t.lastModule(), "rtxsrc/rtxBase64");
+      EXPECT_EQ(rtxErrGetErrorCnt(&t), 1u);
+   }
+   TestCtxt t;
+   ZQOCTET* data;
+   EXPECT_EQ(rtxBase64DecodeData(&t, "YWJj", 4, nullptr), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(rtxBase64DecodeData(&t, nullptr, 4, &data), RTXERR_INVALID_PARAM);
+}
+
+TEST(Base64, DecodeIntoCallersBuffer)
+{
+   ZQOCTET buf[8];
+   memset(buf, '#', sizeof buf);
+   EXPECT_EQ(rtxBase64DecodeDataToFSB(nullptr, "YWJj", 4, buf, 3), 3);
+   EXPECT_EQ(memcmp(buf, "abc#", 4), 0);
+   EXPECT_EQ(rtxBase64DecodeDataToFSB(nullptr, "YWJj", 4, buf, 2), RTXERR_BUFFER_OVERFLOW);
+   EXPECT_EQ(rtxBase64DecodeDataToFSB(nullptr, "YW!j", 4, buf, 8), RTXERR_INVALID_BASE64);
+   EXPECT_EQ(rtxBase64DecodeDataToFSB(nullptr, "Y===", 4, buf, 8), RTXERR_INVALID_BASE64);
+
+   TestCtxt t;
+   EXPECT_EQ(rtxBase64DecodeDataToFSB(&t, "YWJjYQ==", 8, buf, 3), RTXERR_BUFFER_OVERFLOW);
+   EXPECT_EQ(t.lastStatus(), RTXERR_BUFFER_OVERFLOW);
+   EXPECT_EQ(rtxBase64DecodeDataToFSB(&t, "Y===", 4, buf, 8), RTXERR_INVALID_BASE64);
+   EXPECT_EQ(t.lastStatus(), RTXERR_INVALID_BASE64);
+   EXPECT_EQ(rtxErrGetErrorCnt(&t), 2u);
+}
+
+TEST(Base64, TraceLines)
+{
+   TestCtxt t;
+   ZQOCTET buf[8];
+   EXPECT_EQ(captured([&] { rtxBase64DecodeDataToFSB(&t, "YW!j", 4, buf, 8); }), "");
+   rtxSetDiag(&t, TRUE);
+   EXPECT_EQ(captured([&] { rtxBase64DecodeDataToFSB(&t, "YW!j", 4, buf, 8); }),
+             "bad char: offset = 2, ch = ! (33)\n");
+   EXPECT_EQ(captured([&] { rtxBase64DecodeDataToFSB(&t, "YWJj Y=", 7, buf, 8); }),
+             "invalid number of characters 1 detected in partial block at offset 6\n");
+   rtxSetDiag(&t, FALSE);
+
+   /* Without a context the process-wide switch decides. */
+   EXPECT_EQ(captured([] { rtxBase64GetBinDataLen("=", 1); }), "");
+   rtxSetGlobalDiag(TRUE);
+   std::string out = captured([] { rtxBase64GetBinDataLen("YWJjYWJj=", 9); });
+   rtxSetGlobalDiag(FALSE);
+   EXPECT_EQ(out, "invalid number of characters 0 detected in partial block at offset 8\n");
+}
+
+/* Random data through encode and decode, with white space and line breaks
+   scattered into the text; the length pass agrees with the decoder. */
+TEST(Base64, RandomRoundTrips)
+{
+   const unsigned seed = 1222;
+   std::mt19937 rng(seed);
+   TestCtxt t;
+   for (int iter = 0; iter < 400; iter++) {
+      std::string bytes(rng() % 200, '\0');
+      for (char& c : bytes) c = (char)rng();
+      std::string text = encode(&t, bytes);
+      ASSERT_EQ(decode(&t, text), bytes) << "seed " << seed << " iter " << iter;
+      std::string spaced;
+      for (char c : text) {
+         if (rng() % 5 == 0) spaced += " \t\r\n\v\f"[rng() % 6];
+         spaced += c;
+      }
+      ASSERT_EQ(binLen(spaced), (int)bytes.size()) << "seed " << seed << " iter " << iter;
+      ASSERT_EQ(decode(&t, spaced), bytes) << "seed " << seed << " iter " << iter;
+      rtxMemReset(&t);
+   }
+}
