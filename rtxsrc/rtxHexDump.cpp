@@ -178,3 +178,4 @@ void rtxHexDumpToStream(ZQCTXT* pctxt, const ZQOCTET* data, ZQSIZE numocts)
 {
    rtxHexDumpToStreamEx(pctxt, data, numocts, 1);
 }
+

@@ -69,7 +69,7 @@ void rtxPrintHexStr(const char* name, ZQUINT32 numocts, const ZQOCTET* data)
       return;
    }
    printf("%s = 0x", name);
-   for (ZQUINT32 i = 0; i < numocts; i++) printf("%02x", static_cast<unsigned>(data[i]));
+   for (ZQUINT32 i = 0; data != nullptr && i < numocts; i++) printf("%02x", static_cast<unsigned>(data[i]));
    printf("\n");
 }
 
