@@ -86,6 +86,12 @@ ZQRTDListNode* newNode(ZQCTXT* pctxt, void* pData) {
    return pNode;
 }
 
+// Records a new failure when there is a context to record it in.
+int recordNew(ZQCTXT* pctxt, int stat, int line) {
+   return (pctxt != nullptr) ? rtxErrSetNewData(pctxt, stat, RTX_MODULE, line) : stat;
+}
+#define DLIST_ERRNEW(pctxt, stat) recordNew(pctxt, stat, __LINE__)
+
 // n * size in size_t, or false when it does not fit.
 bool mulSize(size_t n, size_t size, size_t* pResult) {
    if (size != 0 && n > SIZE_MAX / size) return false;
@@ -203,15 +209,15 @@ void rtxDListFreeAll(ZQCTXT* pctxt, ZQRTDList* pList) { freeList(pctxt, pList, t
 
 int rtxDListToArray(ZQCTXT* pctxt, const ZQRTDList* pList, void** ppArray,
                     ZQSIZE* pElemCount, ZQSIZE elemSize) {
-   if (pList == nullptr || ppArray == nullptr) return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
+   if (pList == nullptr || ppArray == nullptr) return DLIST_ERRNEW(pctxt, RTXERR_INVALID_PARAM);
    ZQSIZE count = pList->count;
    if (pElemCount == nullptr || *pElemCount < count) {
       size_t nbytes;
-      if (!mulSize(count, elemSize, &nbytes)) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+      if (!mulSize(count, elemSize, &nbytes)) return DLIST_ERRNEW(pctxt, RTXERR_NO_MEMORY);
       void* pArray = nullptr;
       if (nbytes > 0) {
          pArray = rtxMemAlloc(pctxt, nbytes);
-         if (pArray == nullptr) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+         if (pArray == nullptr) return DLIST_ERRNEW(pctxt, RTXERR_NO_MEMORY);
       }
       *ppArray = pArray;
       if (pElemCount != nullptr) *pElemCount = count;
@@ -226,13 +232,13 @@ int rtxDListToArray(ZQCTXT* pctxt, const ZQRTDList* pList, void** ppArray,
 }
 
 int rtxDListToUTF8Str(ZQCTXT* pctxt, const ZQRTDList* pList, ZQUTF8CHAR** ppstr, char sep) {
-   if (pList == nullptr || ppstr == nullptr) return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
+   if (pList == nullptr || ppstr == nullptr) return DLIST_ERRNEW(pctxt, RTXERR_INVALID_PARAM);
    // Each text contributes its length plus one: a separator, or the NUL
    // after the last one.  Repeated data pointers could make the sum wrap.
    size_t total = 0;
    for (ZQRTDListNode* p = pList->head; p != nullptr; p = p->next) {
       size_t len = (p->data != nullptr) ? strlen((const char*)p->data) : 0;
-      if (len >= SIZE_MAX - total) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+      if (len >= SIZE_MAX - total) return DLIST_ERRNEW(pctxt, RTXERR_NO_MEMORY);
       total += len + 1;
    }
    if (total == 0) {
@@ -240,7 +246,7 @@ int rtxDListToUTF8Str(ZQCTXT* pctxt, const ZQRTDList* pList, ZQUTF8CHAR** ppstr,
       return 0;
    }
    ZQUTF8CHAR* pText = (ZQUTF8CHAR*)rtxMemAlloc(pctxt, total);
-   if (pText == nullptr) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+   if (pText == nullptr) return DLIST_ERRNEW(pctxt, RTXERR_NO_MEMORY);
    size_t pos = 0;
    for (ZQRTDListNode* p = pList->head; p != nullptr; p = p->next) {
       if (p->data != nullptr) {
@@ -257,11 +263,11 @@ int rtxDListToUTF8Str(ZQCTXT* pctxt, const ZQRTDList* pList, ZQUTF8CHAR** ppstr,
 int rtxDListAppendArray(ZQCTXT* pctxt, ZQRTDList* pList, void* pArray,
                         ZQSIZE numElements, ZQSIZE elemSize) {
    if (pList == nullptr || (pArray == nullptr && numElements > 0))
-      return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
+      return DLIST_ERRNEW(pctxt, RTXERR_INVALID_PARAM);
    char* pElem = (char*)pArray;
    for (ZQSIZE i = 0; i < numElements; i++, pElem += elemSize) {
       if (rtxDListAppend(pctxt, pList, pElem) == nullptr)
-         return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+         return DLIST_ERRNEW(pctxt, RTXERR_NO_MEMORY);
    }
    return 0;
 }
@@ -269,15 +275,15 @@ int rtxDListAppendArray(ZQCTXT* pctxt, ZQRTDList* pList, void* pArray,
 int rtxDListAppendArrayCopy(ZQCTXT* pctxt, ZQRTDList* pList, const void* pArray,
                             ZQSIZE numElements, ZQSIZE elemSize) {
    if (pList == nullptr || (pArray == nullptr && numElements > 0))
-      return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
+      return DLIST_ERRNEW(pctxt, RTXERR_INVALID_PARAM);
    const char* pElem = (const char*)pArray;
    for (ZQSIZE i = 0; i < numElements; i++, pElem += elemSize) {
       void* pCopy = rtxMemAlloc(pctxt, elemSize);
-      if (pCopy == nullptr) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+      if (pCopy == nullptr) return DLIST_ERRNEW(pctxt, RTXERR_NO_MEMORY);
       memcpy(pCopy, pElem, elemSize);
       if (rtxDListAppend(pctxt, pList, pCopy) == nullptr) {
          rtxMemFreePtr(pctxt, pCopy);
-         return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+         return DLIST_ERRNEW(pctxt, RTXERR_NO_MEMORY);
       }
    }
    return 0;
@@ -331,12 +337,12 @@ static int dlistBufFail(ZQCTXT* pctxt, ZQRTDListBuf* pBuf, int line) {
    pBuf->total = 0;
    pBuf->count = 0;
    pBuf->capacity = 0;
-   return rtxErrSetNewData(pctxt, RTXERR_NO_MEMORY, RTX_MODULE, line);
+   return recordNew(pctxt, RTXERR_NO_MEMORY, line);
 }
 
 int rtxDListBufExpand(ZQCTXT* pctxt, ZQRTDListBuf* pBuf) {
    if (pBuf == nullptr || pBuf->ppvData == nullptr || pBuf->firstSegmentSize == 0)
-      return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
+      return DLIST_ERRNEW(pctxt, RTXERR_INVALID_PARAM);
    ZQUINT32 capacity;
    if (pBuf->capacity == 0) {
       capacity = pBuf->firstSegmentSize;
@@ -362,7 +368,7 @@ int rtxDListBufExpand(ZQCTXT* pctxt, ZQRTDListBuf* pBuf) {
 
 int rtxDListBufToArray(ZQCTXT* pctxt, ZQRTDListBuf* pBuf) {
    if (pBuf == nullptr || pBuf->ppvData == nullptr)
-      return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
+      return DLIST_ERRNEW(pctxt, RTXERR_INVALID_PARAM);
    if (pBuf->segments.count == 0) return 0; // the current segment is the array
    if (*pBuf->ppvData != nullptr) {
       if (rtxDListAppend(pctxt, &pBuf->segments, *pBuf->ppvData) == nullptr)

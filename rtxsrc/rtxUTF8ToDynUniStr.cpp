@@ -10,6 +10,7 @@
 
 extern "C" int rtxUTF8ToDynUniStr(ZQCTXT* pctxt, const ZQUTF8CHAR* text,
                                   const ZQUINT16** punits, ZQUINT32* pnunits) {
+   if (pctxt == nullptr) return RTXERR_INVALID_PARAM;
    if (text == nullptr || punits == nullptr || pnunits == nullptr)
       return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
    *punits = nullptr;

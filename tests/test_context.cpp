@@ -10,6 +10,7 @@
 #include "rtxContext.h"
 #include "rtxError.h"
 #include "rtxMemory.h"
+#include "rtxPrintStream.h"
 #include "rtxStream.h"
 
 using namespace ctxtest;
@@ -75,6 +76,8 @@ TEST_F(CtxTest, FreeReleasesEverythingTheContextOwns)
    rtxErrSetNewData(&ctxt, RTXERR_FAILED, "rtxsrc/rtxTest", 1);
    rtxErrAddStrParm(&ctxt, "staged");
    ASSERT_NE(nullptr, rtxMemHeapAlloc(&ctxt, 100000));  // a raw block
+   ASSERT_EQ(0, rtxSetPrintStream(&ctxt, rtxPrintStreamToStdoutCB, nullptr));
+   ASSERT_NE(nullptr, ctxt.pPrintStream);
    EXPECT_GT(g_live, 0);
    // TearDown frees the context and checks that every block came back.
 }

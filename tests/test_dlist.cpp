@@ -466,3 +466,22 @@ TEST(ScalarDList, TaggedValues) {
    EXPECT_EQ(rtxScalarDListAppendNode(&list, &own), &own);
    EXPECT_EQ(tags(), (V{ 3 }));
 }
+
+TEST(DList, NullContextGivesStatusesNotCrashes) {
+   ZQRTDList list;
+   rtxDListInit(&list);
+   EXPECT_EQ(rtxDListAppend(nullptr, &list, &kInts[1]), nullptr);
+   EXPECT_EQ(rtxDListInsert(nullptr, &list, 0, &kInts[1]), nullptr);
+   EXPECT_EQ(items(list), V{});
+   ZQRTDListNode own = {};
+   own.data = &kInts[1];
+   rtxDListAppendNode(&list, &own);
+   void* array = nullptr;
+   EXPECT_EQ(rtxDListToArray(nullptr, &list, &array, nullptr, sizeof(int)), RTXERR_NO_MEMORY);
+   EXPECT_EQ(rtxDListToArray(nullptr, nullptr, &array, nullptr, sizeof(int)), RTXERR_INVALID_PARAM);
+   ZQUTF8CHAR* text = nullptr;
+   EXPECT_EQ(rtxDListToUTF8Str(nullptr, nullptr, &text, '.'), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(rtxDListAppendArray(nullptr, &list, kInts, 2, sizeof(int)), RTXERR_NO_MEMORY);
+   EXPECT_EQ(rtxDListBufExpand(nullptr, nullptr), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(items(list), (V{ 1 }));
+}

@@ -204,6 +204,10 @@ TEST(UTF8ToUnicode, ConversionAndFailureRecords) {
       { "lone-continuation", "abc\x80", RTXERR_INVALID_UTF8, "3", {} },
       { "continuation-expected", "\xC3" "A", RTXERR_INVALID_UTF8, "0", {} },
       { "second-continuation", "xy\xE2\x82" "A", RTXERR_INVALID_UTF8, "2", {} },
+      { "lead-as-continuation-2", "\xC3\xC3\xA9", RTXERR_INVALID_UTF8, "0", {} },
+      { "lead-as-continuation-3a", "z\xE2\xC3\xA9", RTXERR_INVALID_UTF8, "1", {} },
+      { "lead-as-continuation-3b", "z\xE2\x82\xE2\x82\xAC", RTXERR_INVALID_UTF8, "1", {} },
+      { "ascii-as-continuation-3", "z\xE2\x82" "0", RTXERR_INVALID_UTF8, "1", {} },
       { "FE", "\xC3\xA9\xFE", RTXERR_INVALID_UTF8, "2", {} },
       { "FF", "\xFF", RTXERR_INVALID_UTF8, "0", {} },
       { "after-ascii-run", std::string(37, 'q') + "\x80", RTXERR_INVALID_UTF8, "37", {} },
@@ -249,6 +253,7 @@ TEST(UTF8ToUnicode, UnitArrayBound) {
       { "abc", 3, 3 },
       { std::string(9, 'z'), 8, RTXERR_BUFFER_OVERFLOW },
       { std::string(16, 'z'), 16, 16 },
+      { std::string(12, 'z'), 5, RTXERR_BUFFER_OVERFLOW }, // word path stops at the bound
       { "a\xC3\xA9\xE2\x82\xAC", 2, RTXERR_BUFFER_OVERFLOW },
       { "", 0, 0 },
       { "\x80", 0, RTXERR_BUFFER_OVERFLOW }, // the bound is checked first
@@ -336,6 +341,14 @@ TEST(UTF8Copy, DupAndRefOrDup) {
    EXPECT_NE(copy, U(constant));
    EXPECT_STREQ(reinterpret_cast<const char*>(copy), constant);
    EXPECT_EQ(rtxUTF8StrRefOrDup(&ctxt, nullptr), nullptr);
+
+   // Without a context there is no heap to copy to.
+   EXPECT_EQ(rtxUTF8Strdup(nullptr, U("a")), nullptr);
+   EXPECT_EQ(rtxUTF8StrRefOrDup(nullptr, U("a")), nullptr);
+   EXPECT_EQ(rtxUTF8StrJoin(nullptr, U("a"), nullptr, nullptr, nullptr, nullptr), nullptr);
+   const ZQUINT16* units = nullptr;
+   ZQUINT32 n = 0;
+   EXPECT_EQ(rtxUTF8ToDynUniStr(nullptr, U("a"), &units, &n), RTXERR_INVALID_PARAM);
 
    // A text of another context's heap is not this heap's: copied.
    Ctxt other;
