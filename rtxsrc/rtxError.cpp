@@ -55,7 +55,7 @@ const char* rtxiErrLookupText(int status)
    for (ZQINT16 i = 0; i < g_errTableCount; i++) {
       const ZQRTErrTableEntry* e = &g_errTables[i];
       if (status <= e->start && status > e->end)
-         return e->texts ? e->texts[e->start - status] : 0;
+         return e->texts ? e->texts[(ZQINT64)e->start - status] : 0;
    }
    return 0;
 }
