@@ -3,11 +3,11 @@
  *
  * Decoding is two walks over the text that treat white space and = alike:
  * the length pass counts, the decoder writes.  The common stretch of text
- * (four alphabet characters in a row at a group boundary) takes a fast
- * path in both: the length pass skips eight bytes at a time when none is
- * white space, a control byte or =, and the decoder turns four characters
- * into three bytes with four table look-ups whose OR shows at once whether
- * any of them was not an alphabet character.
+ * (alphabet characters only, from a group boundary) takes a fast path in
+ * both: the length pass skips sixteen or eight bytes at a time when none
+ * is white space, a control byte or =, and the decoder turns eight
+ * characters into six bytes with table look-ups whose OR shows at once
+ * whether any of them was not an alphabet character.
  */
 #include "rtxBase64.h"
 #include "rtxDiag.h"
