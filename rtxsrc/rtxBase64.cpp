@@ -21,7 +21,7 @@
 
 namespace {
 
-const char kAlphabet[65] =
+constexpr char kAlphabet[65] =
    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 inline bool isWhiteSpace(unsigned char c)
@@ -93,7 +93,7 @@ inline size_t cleanRun(const unsigned char* p, size_t n)
    for (; i + 16 <= n; i += 16) {
       ZQUINT64 w[2];
       memcpy(w, p + i, 16);
-      if (hasSpecialByte(w[0]) | hasSpecialByte(w[1])) break;
+      if ((int)hasSpecialByte(w[0]) | (int)hasSpecialByte(w[1])) break;
    }
    for (; i + 8 <= n; i += 8) {
       ZQUINT64 w;

@@ -177,3 +177,17 @@ TEST(Base64, RandomRoundTrips)
       rtxMemReset(&t);
    }
 }
+
+TEST(Base64, AllocationFailure)
+{
+   TestCtxt t(true);
+   std::string bytes(300000, 'z');
+   std::string text = encode(&t, bytes);
+   rtxMemReset(&t);
+   failAllocReset(1, true);
+   int len = 0;
+   EXPECT_EQ(encode(&t, bytes, &len), "<" + std::to_string(RTXERR_NO_MEMORY) + ">");
+   EXPECT_EQ(decode(&t, text), "<" + std::to_string(RTXERR_NO_MEMORY) + ">");
+   EXPECT_EQ(t.lastStatus(), RTXERR_NO_MEMORY);
+   failAllocReset();
+}
