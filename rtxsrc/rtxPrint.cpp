@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include "rtxFile.h"
 #include "rtxHexDump.h"
 #include "rtxPrintStreamPriv.h"
 
@@ -96,6 +97,16 @@ void rtxPrintReal(const char* name, ZQREAL value)
 void rtxPrintNull(const char* name)
 {
    printf("%s = <null>\n", name);
+}
+
+int rtxPrintFile(const char* filename)
+{
+   FILE* fp = nullptr;
+   if (rtxFileOpen(&fp, filename, "r") != 0) return RTXERR_FILE_NOT_FOUND;
+   char piece[1024];
+   while (fgets(piece, sizeof(piece), fp) != nullptr) puts(piece);
+   fclose(fp);
+   return 0;
 }
 
 void rtxPrintIndent(void)

@@ -246,3 +246,41 @@ TEST(HexDump, ByteToHexChar)
    EXPECT_EQ(rtxByteToHexChar(0xAB, buf, 2), -1);
    EXPECT_EQ(buf[0], '#');
 }
+
+TEST(HexDump, NamedFileAndFileContents)
+{
+   std::vector<ZQOCTET> data = counting(20);
+   std::string expected =
+      line("41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50", "ABCDEFGHIJKLMNOP", true) +
+      line("51 52 53 54", "QRST", false);
+
+   std::string out = scratchPath("hexdump_named.txt");
+   EXPECT_EQ(rtxHexDumpToNamedFile(out.c_str(), data.data(), 20), 0);
+   EXPECT_EQ(readWholeFile(out), expected);
+
+   std::string bad = scratchPath("no_such_dir/dump.txt");
+   EXPECT_EQ(rtxHexDumpToNamedFile(bad.c_str(), data.data(), 20), RTXERR_FAILED);
+
+   /* The contents of a file, byte by byte: the same layout. */
+   std::string in = writeScratchFile("hexdump_in.bin", std::string(data.begin(), data.end()));
+   {
+      StdoutCapture cap;
+      EXPECT_EQ(rtxHexDumpFileContents(in.c_str()), 0);
+      EXPECT_EQ(cap.take(), expected);
+   }
+   std::string sixteen = writeScratchFile("hexdump_16.bin", std::string(data.begin(), data.begin() + 16));
+   std::string empty = writeScratchFile("hexdump_0.bin", "");
+   {
+      StdoutCapture cap;
+      EXPECT_EQ(rtxHexDumpFileContents(sixteen.c_str()), 0);
+      EXPECT_EQ(rtxHexDumpFileContents(empty.c_str()), 0);
+      EXPECT_EQ(rtxHexDumpFileContents(bad.c_str()), RTXERR_FAILED);
+      EXPECT_EQ(cap.take(), line("41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50", "ABCDEFGHIJKLMNOP", true));
+   }
+
+   std::string outFile = scratchPath("hexdump_contents.txt");
+   EXPECT_EQ(rtxHexDumpFileContentsToFile(in.c_str(), outFile.c_str()), 0);
+   EXPECT_EQ(readWholeFile(outFile), expected);
+   EXPECT_EQ(rtxHexDumpFileContentsToFile(in.c_str(), bad.c_str()), RTXERR_FAILED);
+   EXPECT_EQ(rtxHexDumpFileContentsToFile(bad.c_str(), outFile.c_str()), RTXERR_FAILED);
+}

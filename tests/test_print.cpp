@@ -262,8 +262,19 @@ TEST_F(PrintTest, FileCopies)
    EXPECT_EQ(rtxPrintToStreamFile(&ctxt, path.c_str()), 0);
    EXPECT_EQ(streamText, text);
 
+   /* puts adds a newline after each piece of at most 1023 characters. */
+   std::string out;
+   {
+      StdoutCapture cap;
+      EXPECT_EQ(rtxPrintFile(path.c_str()), 0);
+      out = cap.take();
+   }
+   EXPECT_EQ(out, "100% sure\n\n" + std::string(1023, 'x') + "\n" + std::string(477, 'x') +
+                     "\n\nlast\n");
+
    std::string missing = scratchPath("no_such_dir/none.txt");
    EXPECT_EQ(rtxPrintToStreamFile(&ctxt, missing.c_str()), RTXERR_FILE_NOT_FOUND);
+   EXPECT_EQ(rtxPrintFile(missing.c_str()), RTXERR_FILE_NOT_FOUND);
 }
 
 TEST_F(PrintTest, HeapDumpGoesThroughTheGlobalRouteOnly)
