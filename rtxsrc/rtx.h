@@ -13,6 +13,7 @@
 #include "rtxError.h"
 
 /* memory */
+#include "rtxMemBuf.h"
 #include "rtxMemory.h"
 
 /* bits */

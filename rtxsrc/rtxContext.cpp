@@ -182,9 +182,7 @@ int rtxCtxtPushArrayElemName(ZQCTXT* pctxt, const ZQUTF8CHAR* elemName, ZQSIZE i
    char digits[32];
    int stat = rtxSizeToCharStr(idx, digits, sizeof digits, 0);
    if (stat < 0) return LOG_RTERR(pctxt, stat);
-   size_t size = strlen((const char*)elemName) + (size_t)stat + 3;
-   char* text = (char*)rtxMemHeapAlloc(pctxt, size);
-   if (text) rtxStrJoin(text, size, (const char*)elemName, "[", digits, "]", 0);
+   char* text = rtxStrDynJoin(pctxt, (const char*)elemName, "[", digits, "]", 0);
    if (!text) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
    stat = rtxCtxtPushElemName(pctxt, (const ZQUTF8CHAR*)text);
    if (stat != 0) {

@@ -23,6 +23,7 @@ ZQBOOL rtxiCtxtStreamUsesCtxtBuf(const ZQCTXT* pctxt)
 
 void rtxiCtxtReleaseStreams(ZQCTXT* pctxt)
 {
+   rtxStreamRelease(pctxt);
    rtxPrintStreamRelease(pctxt);
 }
 
@@ -103,6 +104,8 @@ int rtxResetToPos(ZQCTXT* pctxt, ZQUINT32 pos)
       if (stat != 0) return stat;
       pctxt->buffer.byteIndex = 0;
       pctxt->buffer.size = 0;
+      /* The buffer was bypassed: a stream mark's index no longer holds. */
+      pctxt->savedByteIndex = 0xFFFFFFFFu;
       return 0;
    }
 

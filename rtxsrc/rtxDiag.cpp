@@ -105,12 +105,12 @@ void rtxDiagStreamHexDump(ZQCTXT* pctxt, const ZQOCTET* data, ZQSIZE numocts)
 void rtxDiagPrintChars(ZQCTXT* pctxt, const char* data, ZQSIZE nchars)
 {
    if (!rtxDiagEnabled(pctxt)) return;
-   for (ZQSIZE i = 0; i < nchars; i++) putchar(data[i]);
+   for (ZQSIZE i = 0; data != nullptr && i < nchars; i++) putchar(data[i]);
    putchar('\n');
 }
 
 void rtxDiagStreamPrintChars(ZQCTXT* pctxt, const char* data, ZQSIZE nchars)
 {
-   if (!rtxDiagEnabled(pctxt)) return;
+   if (!rtxDiagEnabled(pctxt) || data == nullptr) return;
    for (ZQSIZE i = 0; i < nchars; i++) rtxPrintToStream(pctxt, "%c", data[i]);
 }

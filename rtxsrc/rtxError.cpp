@@ -18,10 +18,10 @@
  */
 #include "rtxError.h"
 #include "rtxErrPriv.h"
-#include "rtxCharStr.h"
 #include "rtxDList.h"
 #include "rtxIntToCharStr.h"
 #include "rtxMemory.h"
+#include "rtxUTF8.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -50,16 +50,13 @@ ZQBOOL rtxErrInit(void)
    return rtxErrAddErrorTableEntry(rtxiBuiltinStatusTexts, -1, -99);
 }
 
-const char* rtxiErrLookupText(int status, ZQBOOL* pServed)
+const char* rtxiErrLookupText(int status)
 {
    for (ZQINT16 i = 0; i < g_errTableCount; i++) {
       const ZQRTErrTableEntry* e = &g_errTables[i];
-      if (status <= e->start && status > e->end) {
-         *pServed = TRUE;
-         return e->texts ? e->texts[e->start - status] : 0;
-      }
+      if (status <= e->start && status > e->end)
+         return e->texts ? e->texts[(ZQINT64)e->start - status] : 0;
    }
-   *pServed = FALSE;
    return 0;
 }
 
@@ -336,14 +333,6 @@ int rtxErrResetLastErrors(ZQCTXT* pctxt, int errorsToReset)
 
 /* ---- copy --------------------------------------------------------------- */
 
-static ZQUTF8CHAR* copyText(ZQCTXT* pctxt, const ZQUTF8CHAR* text)
-{
-   size_t size = strlen((const char*)text) + 1;
-   void* copy = rtxMemHeapAlloc(pctxt, size);
-   if (copy) memcpy(copy, text, size);
-   return (ZQUTF8CHAR*)copy;
-}
-
 static ZQBOOL copyRecord(ZQCTXT* pDest, ZQRTErrInfo* to, const ZQRTErrInfo* from)
 {
    memcpy(to->stack, from->stack, sizeof to->stack);
@@ -353,14 +342,14 @@ static ZQBOOL copyRecord(ZQCTXT* pDest, ZQRTErrInfo* to, const ZQRTErrInfo* from
    ZQUINT8 n = from->parmcnt > ZQ_K_MAXERRPARMS ? ZQ_K_MAXERRPARMS : from->parmcnt;
    for (ZQUINT8 i = 0; i < n; i++) {
       if (from->parms[i]) {
-         to->parms[i] = copyText(pDest, from->parms[i]);
+         to->parms[i] = rtxUTF8Strdup(pDest, from->parms[i]);
          if (!to->parms[i]) return FALSE;
       }
       to->parmcnt = (ZQUINT8)(i + 1);
    }
    to->elemName = 0;
    if (from->elemName) {
-      to->elemName = copyText(pDest, from->elemName);
+      to->elemName = rtxUTF8Strdup(pDest, from->elemName);
       if (!to->elemName) return FALSE;
    }
    return TRUE;

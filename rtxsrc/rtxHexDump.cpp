@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include "rtxFile.h"
 #include "rtxPrintStream.h"
 
 namespace {
@@ -177,4 +178,50 @@ void rtxHexDumpToStreamEx(ZQCTXT* pctxt, const ZQOCTET* data, ZQSIZE numocts, in
 void rtxHexDumpToStream(ZQCTXT* pctxt, const ZQOCTET* data, ZQSIZE numocts)
 {
    rtxHexDumpToStreamEx(pctxt, data, numocts, 1);
+}
+
+int rtxHexDumpToNamedFile(const char* filename, const ZQOCTET* data, ZQSIZE numocts)
+{
+   FILE* fp = nullptr;
+   int stat = rtxFileOpen(&fp, filename, "w");
+   if (stat != 0) return stat;
+   rtxHexDumpToFile(fp, data, numocts);
+   return fclose(fp);
+}
+
+/* Byte by byte from the input file, 16 to a line, as with one byte a unit. */
+static int dumpFileContents(const char* inFilePath, FILE* out)
+{
+   FILE* in = nullptr;
+   int stat = rtxFileOpen(&in, inFilePath, "r");
+   if (stat != 0) return stat;
+   HexLine line;
+   line.clear();
+   int c;
+   while ((c = fgetc(in)) != EOF) {
+      ZQOCTET byte = static_cast<ZQOCTET>(c);
+      line.addUnit(&byte, 1);
+      if (line.nunits == 16) {
+         emitToFile(out, line, true);
+         line.clear();
+      }
+   }
+   if (line.nunits > 0) emitToFile(out, line, false);
+   fclose(in);
+   return 0;
+}
+
+int rtxHexDumpFileContents(const char* inFilePath)
+{
+   return dumpFileContents(inFilePath, stdout);
+}
+
+int rtxHexDumpFileContentsToFile(const char* inFilePath, const char* outFilePath)
+{
+   FILE* out = nullptr;
+   int stat = rtxFileOpen(&out, outFilePath, "w");
+   if (stat != 0) return stat;
+   stat = dumpFileContents(inFilePath, out);
+   int closeStat = fclose(out);
+   return stat != 0 ? stat : closeStat;
 }

@@ -50,6 +50,16 @@ ZQRT_API void rtxHexDumpToStreamEx(ZQCTXT* pctxt, const ZQOCTET* data, ZQSIZE nu
                                    int bytesPerUnit);
 ZQRT_API void rtxHexDumpToStream(ZQCTXT* pctxt, const ZQOCTET* data, ZQSIZE numocts);
 
+/* Dumps into a file opened for writing with rtxFileOpen: its failure status
+   when it cannot be opened, else the result of closing it. */
+ZQRT_API int rtxHexDumpToNamedFile(const char* filename, const ZQOCTET* data, ZQSIZE numocts);
+
+/* Dumps the bytes of a file, 16 a line: to standard output, or into a file
+   opened for writing (the result of closing it).  The status of rtxFileOpen
+   when a file cannot be opened. */
+ZQRT_API int rtxHexDumpFileContents(const char* inFilePath);
+ZQRT_API int rtxHexDumpFileContentsToFile(const char* inFilePath, const char* outFilePath);
+
 ZQRT_END_DECLS
 
 #endif /* RTXHEXDUMP_H */

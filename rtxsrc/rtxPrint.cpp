@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include "rtxFile.h"
 #include "rtxHexDump.h"
 #include "rtxPrintStreamPriv.h"
 
@@ -69,7 +70,7 @@ void rtxPrintHexStr(const char* name, ZQUINT32 numocts, const ZQOCTET* data)
       return;
    }
    printf("%s = 0x", name);
-   for (ZQUINT32 i = 0; i < numocts; i++) printf("%02x", static_cast<unsigned>(data[i]));
+   for (ZQUINT32 i = 0; data != nullptr && i < numocts; i++) printf("%02x", static_cast<unsigned>(data[i]));
    printf("\n");
 }
 
@@ -96,6 +97,16 @@ void rtxPrintReal(const char* name, ZQREAL value)
 void rtxPrintNull(const char* name)
 {
    printf("%s = <null>\n", name);
+}
+
+int rtxPrintFile(const char* filename)
+{
+   FILE* fp = nullptr;
+   if (rtxFileOpen(&fp, filename, "r") != 0) return RTXERR_FILE_NOT_FOUND;
+   char piece[1024];
+   while (fgets(piece, sizeof(piece), fp) != nullptr) puts(piece);
+   fclose(fp);
+   return 0;
 }
 
 void rtxPrintIndent(void)

@@ -30,6 +30,11 @@ ZQRT_API void rtxPrintNVP(const char* name, const ZQUTF8NVP* pnvp);
 /* Twelve significant digits ("%.12g"). */
 ZQRT_API void rtxPrintReal(const char* name, ZQREAL value);
 ZQRT_API void rtxPrintNull(const char* name);
+/* Copies a text file to standard output with puts, so that each piece read
+   (a line, or 1023 characters of a longer one) is followed by a newline:
+   every line of the file comes out followed by an empty line.
+   RTXERR_FILE_NOT_FOUND when it cannot be opened, else 0. */
+ZQRT_API int rtxPrintFile(const char* filename);
 
 ZQRT_API void rtxPrintIndent(void);
 ZQRT_API void rtxPrintIncrIndent(void);

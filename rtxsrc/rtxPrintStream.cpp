@@ -154,7 +154,7 @@ void rtxPrintToStreamHexStr(ZQCTXT* pctxt, const char* name, ZQUINT32 numocts,
       return;
    }
    rtxPrintToStream(pctxt, "%s = 0x", name);
-   for (ZQUINT32 i = 0; i < numocts; i++)
+   for (ZQUINT32 i = 0; data != nullptr && i < numocts; i++)
       rtxPrintToStream(pctxt, "%02x", static_cast<unsigned>(data[i]));
    rtxPrintToStream(pctxt, "\n");
 }

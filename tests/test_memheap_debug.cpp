@@ -256,7 +256,6 @@ TEST_F(CheckFixture, CheckHeapFlagRunsTheCheckFirst)
    rtxMemHeapFreePtr(&heap, b);   /* consistent heap: runs normally */
    b = (char*)rtxMemHeapAlloc(&heap, 16);
    rtxMemHeapReset(&heap);
-   hdr(raw)->flags = 0;
    struct Op { const char* module; std::function<void()> run; } ops[] = {
       {"rtxsrc/rtxMemHeapAlloc", [&] { rtxMemHeapAlloc(&heap, 1); }},
       {"rtxsrc/rtxMemHeapFree", [&] { rtxMemHeapFreePtr(&heap, a); }},

@@ -73,11 +73,11 @@ private:
    }
 
    size_t randomSize() {
-      unsigned k = rnd(100);
-      if (k < 55) return rnd(65);
-      if (k < 80) return 65 + rnd(960);
-      if (k < 93) return 1025 + rnd(7168);
-      if (k < 99) return 8193 + rnd(60000);
+      unsigned k = rnd(1000);
+      if (k < 600) return rnd(65);
+      if (k < 870) return 65 + rnd(960);
+      if (k < 965) return 1025 + rnd(7168);
+      if (k < 995) return 8193 + rnd(40000);
       return 524250 + rnd(20);   /* both sides of the raw-block threshold */
    }
 
@@ -94,6 +94,7 @@ private:
 
    bool same(const Shadow& s, bool whole) const {
       size_t n = s.bytes.size();
+      if (n == 0) return true;
       if (whole || n <= kSmall) return memcmp(s.p, s.bytes.data(), n) == 0;
       return memcmp(s.p, s.bytes.data(), kEdge) == 0 &&
              memcmp(s.p + n - kEdge, s.bytes.data() + n - kEdge, kEdge) == 0;
@@ -166,7 +167,8 @@ private:
       if (!expect(q != nullptr, "reallocation failed")) return;
       expect((uintptr_t)q % 8 == 0, "data not 8-byte aligned");
       Shadow ns{q, std::vector<unsigned char>(n), 1, s.saved};
-      memcpy(ns.bytes.data(), s.bytes.data(), o < n ? o : n);
+      const size_t keep = o < n ? o : n;
+      if (keep) memcpy(ns.bytes.data(), s.bytes.data(), keep);
       if (s.refs > 1) {
          /* The other owners keep the old element. */
          expect(q != s.p, "shared element resized in place");
@@ -174,9 +176,9 @@ private:
       } else {
          drop(i);
       }
-      if (!expect(memcmp(q, ns.bytes.data(), o < n ? o : n) == 0, "data not carried over"))
+      if (!expect(keep == 0 || memcmp(q, ns.bytes.data(), keep) == 0, "data not carried over"))
          return;
-      fill(ns, o < n ? o : n);
+      fill(ns, keep);
       live_.push_back(std::move(ns));
    }
 

@@ -1,0 +1,198 @@
+/*
+ * rtxCheckBuffer.cpp - making room for output and making input available
+ * in the context's message buffer: growth, flush to and refill from the
+ * attached stream.
+ */
+#define RTX_MODULE "rtxsrc/rtxCheckBuffer"
+
+#include <string.h>
+
+#include "rtxBuffer.h"
+#include "rtxBufferPriv.h"
+#include "rtxContext.h"
+#include "rtxErrPriv.h"
+#include "rtxMemory.h"
+#include "rtxStreamPriv.h"
+
+/* Reallocates a dynamic buffer to newCap bytes: system memory while it
+   serves a stream, a heap element otherwise.  On failure pointer and
+   capacity stay as they were. */
+static int resizeBuffer(ZQCTXT* pctxt, ZQUINT64 newCap, ZQUINT32* pCap)
+{
+   if (newCap > 0xFFFFFFFFu || (ZQUINT64)(size_t)newCap != newCap)
+      return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+   bool sysMem = pctxt->pStream != 0 && (pctxt->pStream->flags & RTXSTRMF_USECTXTBUF) != 0;
+   void* p = sysMem ? rtxMemHeapSysRealloc(pctxt, pctxt->buffer.data, (size_t)newCap)
+                    : rtxMemHeapRealloc(pctxt, pctxt->buffer.data, (size_t)newCap);
+   if (p == 0) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+   pctxt->buffer.data = (ZQOCTET*)p;
+   *pCap = (ZQUINT32)newCap;
+   return 0;
+}
+
+/* Output: from now on the context buffer serves the stream, and such a
+   buffer is system memory.  A heap buffer made before moves to system
+   memory, so that closing the stream frees it with the right allocator. */
+static int serveOutput(ZQCTXT* pctxt, ZQRTSTREAM* pStream)
+{
+   if (pStream->flags & RTXSTRMF_USECTXTBUF) return 0;
+   ZQRTBuffer* b = &pctxt->buffer;
+   if (b->dynamic && b->data != 0 && rtxMemHeapCheckPtr(pctxt, b->data)) {
+      ZQOCTET* p = (ZQOCTET*)rtxMemHeapSysAlloc(pctxt, b->size > 0 ? b->size : 1);
+      if (p == 0) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+      memcpy(p, b->data, b->size);
+      rtxMemHeapFreePtr(pctxt, b->data);
+      b->data = p;
+   }
+   pStream->flags |= RTXSTRMF_USECTXTBUF;
+   return 0;
+}
+
+/* Input: a buffer that was not set up for this stream (its capacity is not
+   known) is given back and a fresh system buffer takes its place. */
+static int serveInput(ZQCTXT* pctxt, ZQRTSTREAM* pStream)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   if (b->dynamic && b->data != 0) {
+      if (rtxMemHeapCheckPtr(pctxt, b->data)) rtxMemHeapFreePtr(pctxt, b->data);
+      else rtxMemHeapSysFreePtr(pctxt, b->data);
+      b->data = 0;
+   }
+   pStream->flags |= RTXSTRMF_USECTXTBUF;
+   int stat = rtxInitContextBuffer(pctxt, 0, 1024);
+   if (stat != 0) return LOG_RTERR(pctxt, stat);
+   b->size = 0;
+   pStream->readLimit = RTXSTREAM_ALLONES;
+   pStream->bufSize = 1024;
+   return 0;
+}
+
+int rtxCheckBuffer(ZQCTXT* pctxt, ZQSIZE nbytes)
+{
+   if (rtxiBufferFits(pctxt, nbytes)) return 0;
+
+   if (rtxiStreamMode(pctxt)) {
+      int stat = rtxStreamFlush(pctxt);
+      if (stat < 0) return LOG_RTERR(pctxt, stat);
+      if (rtxiBufferFits(pctxt, nbytes)) return 0;
+   }
+   if (pctxt->buffer.dynamic) {
+      ZQUINT64 size = pctxt->buffer.size;
+      ZQUINT64 newCap = (nbytes > size ? nbytes : size) + 2 * size;
+      return resizeBuffer(pctxt, newCap, &pctxt->buffer.size);
+   }
+   return LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW);
+}
+
+int rtxCheckOutputBuffer(ZQCTXT* pctxt, ZQSIZE nbytes)
+{
+   if (rtxiBufferFits(pctxt, nbytes)) return 0;
+
+   if (rtxiStreamMode(pctxt)) {
+      ZQRTSTREAM* pStream = pctxt->pStream;
+      if (pStream->kind == RTXSTREAM_DIRECTBUF) {
+         int stat = rtxStreamFlush(pctxt);
+         if (stat < 0) return LOG_RTERR(pctxt, stat);
+      }
+      else {
+         int stat = serveOutput(pctxt, pStream);
+         if (stat == 0 && pctxt->buffer.data == 0) stat = rtxInitContextBuffer(pctxt, 0, 1024);
+         if (stat != 0) return LOG_RTERR(pctxt, stat);
+         ZQRTBuffer* b = &pctxt->buffer;
+         // Write out the finished bytes; a partly written current byte moves
+         // to the front.  A held position keeps everything.
+         if ((pStream->flags & RTXSTRMF_POSMARKED) == 0 && b->byteIndex > 0) {
+            ZQUINT32 done = b->byteIndex;
+            stat = rtxStreamWrite(pctxt, b->data, done);
+            if (stat < 0) return LOG_RTERR(pctxt, stat);
+            if (done < b->size) b->data[0] = b->data[done];
+            pStream->bytesProcessed += done;
+            b->byteIndex = 0;
+         }
+      }
+      if (rtxiBufferFits(pctxt, nbytes)) return 0;
+   }
+
+   if (pctxt->buffer.dynamic) {
+      // byteIndex <= size, so either rule leaves room for nbytes.
+      ZQUINT64 size = pctxt->buffer.size;
+      ZQUINT64 newCap = nbytes >= size ? size + nbytes : 2 * size;
+      if (newCap < (ZQUINT64)pctxt->buffer.byteIndex + nbytes)
+         newCap = (ZQUINT64)pctxt->buffer.byteIndex + nbytes;
+      return resizeBuffer(pctxt, newCap, &pctxt->buffer.size);
+   }
+   return LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW);
+}
+
+/* One pass of the refill loop; failures are recorded where found. */
+static int fillInput(ZQCTXT* pctxt, ZQSIZE nbytes)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   for (;;) {
+      if (rtxiBufferFits(pctxt, nbytes)) return 0;
+      if (!rtxiStreamMode(pctxt)) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
+
+      ZQRTSTREAM* pStream = pctxt->pStream;
+      if (b->data == 0 || pStream->bufSize == 0 ||
+          (pStream->flags & RTXSTRMF_USECTXTBUF) == 0) {
+         int stat = serveInput(pctxt, pStream);
+         if (stat != 0) return stat;
+      }
+      if ((ZQUINT64)pStream->bytesProcessed + b->size == pStream->readLimit)
+         return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
+
+      if ((ZQUINT64)b->byteIndex + nbytes > pStream->bufSize) {
+         if (pStream->flags & RTXSTRMF_POSMARKED) {
+            // Keep everything from the held position on.
+            ZQUINT32 m = pStream->markedBytesProcessed;
+            if (m > b->size) m = b->size;
+            if (m > 0) {
+               memmove(b->data, b->data + m, b->size - m);
+               b->byteIndex -= m;
+               b->size -= m;
+               pStream->bytesProcessed += m;
+               pStream->markedBytesProcessed = 0;
+               pctxt->savedByteIndex = RTXSTREAM_ALLONES;
+            }
+         }
+         else {
+            // Keep the current byte and the one before it.
+            ZQUINT32 drop = b->byteIndex > 0 ? b->byteIndex - 1 : 0;
+            if (drop > b->size) drop = b->size;
+            if (drop > 0) {
+               memmove(b->data, b->data + drop, b->size - drop);
+               pStream->bytesProcessed += drop;
+               b->size -= drop;
+               b->byteIndex -= drop;
+            }
+            pctxt->savedByteIndex = RTXSTREAM_ALLONES;
+         }
+         if ((ZQUINT64)b->byteIndex + nbytes > pStream->bufSize) {
+            // Only a request too large for the buffer gets here: grow a
+            // dynamic buffer so that it can be met.
+            if (!b->dynamic) return LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW);
+            ZQUINT64 cap = pStream->bufSize;
+            ZQUINT64 newCap = nbytes >= cap ? cap + nbytes : 2 * cap;
+            if (newCap < (ZQUINT64)b->byteIndex + nbytes) newCap = (ZQUINT64)b->byteIndex + nbytes;
+            int stat = resizeBuffer(pctxt, newCap, &pStream->bufSize);
+            if (stat != 0) return stat;
+         }
+      }
+
+      int r = rtxStreamRead(pctxt, b->data + b->size, pStream->bufSize - b->size);
+      if (r == 0) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_FILE);
+      if (r < 0) return LOG_RTERR(pctxt, r);
+      b->size += (ZQUINT32)r;
+      pStream = pctxt->pStream;
+      if (pStream != 0 && (ZQUINT64)pStream->bytesProcessed + b->size > pStream->readLimit)
+         b->size = pStream->readLimit - pStream->bytesProcessed;
+   }
+}
+
+int rtxCheckInputBuffer(ZQCTXT* pctxt, ZQSIZE nbytes)
+{
+   if (rtxiBufferFits(pctxt, nbytes)) return 0;
+   int stat = fillInput(pctxt, nbytes);
+   if (stat != 0) return LOG_RTERR(pctxt, stat);
+   return 0;
+}

@@ -1,0 +1,244 @@
+/*
+ * rtxStreamFile.cpp - the file stream back-end over a stdio handle.
+ *
+ * While the context buffer serves the stream, the handle's position is
+ * ahead of the logical one by the bytes read into the buffer and not yet
+ * consumed; mark and getPos take them off.
+ */
+#define RTX_MODULE "rtxsrc/rtxStreamFile"
+
+#include <limits.h>
+#include <stdio.h>
+
+#include "rtxStreamFile.h"
+#include "rtxErrPriv.h"
+#include "rtxFile.h"
+#include "rtxMemory.h"
+#include "rtxStreamPriv.h"
+
+/* fseek takes a long: offsets beyond its range are refused, not wrapped. */
+static inline bool fitsLong(ZQUINT32 v)
+{
+   unsigned long u = v;
+   return u <= (unsigned long)LONG_MAX;
+}
+
+static inline ZQRTStreamFileDesc* fileDesc(ZQRTSTREAM* pStream)
+{
+   return (ZQRTStreamFileDesc*)pStream->extra;
+}
+
+/* The kind and, when dirFlag is non-zero, the direction an operation needs. */
+static inline bool fileCheck(const ZQRTSTREAM* pStream, ZQUINT16 dirFlag)
+{
+   return pStream->kind == RTXSTREAM_FILE && pStream->extra != 0 &&
+      (dirFlag == 0 || (pStream->flags & dirFlag) != 0);
+}
+
+static int fileRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
+{
+   if (!fileCheck(pStream, RTXSTRMF_INPUT) || (pdata == 0 && n > 0))
+      return RTXERR_INVALID_PARAM;
+   ZQRTStreamFileDesc* d = fileDesc(pStream);
+   // A count that an int result cannot carry is read in part.
+   if (n > 0x7FFFFFFFu) n = 0x7FFFFFFFu;
+   size_t count = fread(pdata, 1, n, d->fp);
+   if (ferror(d->fp)) return RTXERR_READ;
+   if ((pStream->flags & RTXSTRMF_USECTXTBUF) == 0)
+      pStream->bytesProcessed += (ZQUINT32)count;
+   return (int)count;
+}
+
+static int fileWrite(ZQRTSTREAM* pStream, const ZQOCTET* pdata, ZQSIZE n)
+{
+   if (!fileCheck(pStream, RTXSTRMF_OUTPUT) || (pdata == 0 && n > 0))
+      return RTXERR_INVALID_PARAM;
+   if (n == 0) return 0;
+   size_t count = fwrite(pdata, 1, n, fileDesc(pStream)->fp);
+   return count < n ? RTXERR_WRITE : 0;
+}
+
+static int fileFlush(ZQRTSTREAM* pStream)
+{
+   if (!fileCheck(pStream, 0)) return RTXERR_INVALID_PARAM;
+   fflush(fileDesc(pStream)->fp);
+   return 0;
+}
+
+static int fileSkip(ZQRTSTREAM* pStream, ZQSIZE n)
+{
+   if (!fileCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
+   if (!fitsLong(n) || fseek(fileDesc(pStream)->fp, (long)n, SEEK_CUR) != 0)
+      return RTXERR_READ;
+   pStream->bytesProcessed += n;
+   return 0;
+}
+
+/* The logical position: the handle's, less the bytes held in the buffer. */
+static int logicalPos(ZQRTSTREAM* pStream, ZQUINT32* ppos)
+{
+   ZQRTStreamFileDesc* d = fileDesc(pStream);
+   long pos = ftell(d->fp);
+   if (pos < 0) return RTXERR_READ;
+   ZQUINT32 pending = rtxiStreamPending(d->pctxt, pStream);
+   if ((unsigned long)pos < pending) return RTXERR_READ;
+   *ppos = (ZQUINT32)((unsigned long)pos - pending);
+   return 0;
+}
+
+static int fileMark(ZQRTSTREAM* pStream, ZQSIZE readAheadLimit)
+{
+   if (!fileCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
+   ZQRTStreamFileDesc* d = fileDesc(pStream);
+   int stat = logicalPos(pStream, &d->markPos);
+   if (stat != 0) return stat;
+   pStream->readAheadLimit = readAheadLimit;
+   pStream->markedBytesProcessed = pStream->bytesProcessed;
+   if (pStream->flags & RTXSTRMF_USECTXTBUF)
+      pStream->markedBytesProcessed += d->pctxt->buffer.byteIndex;
+   return 0;
+}
+
+static int fileReset(ZQRTSTREAM* pStream)
+{
+   ZQRTStreamFileDesc* d = fileDesc(pStream);
+   if (d == 0) return RTXERR_INVALID_PARAM;
+   if (fseek(d->fp, (long)d->markPos, SEEK_SET) != 0) return RTXERR_READ;
+   pStream->bytesProcessed = pStream->markedBytesProcessed;
+   // The mark is used up: a second reset goes back to the start, and the
+   // offset it restores must say so.
+   d->markPos = 0;
+   pStream->markedBytesProcessed = 0;
+   pStream->readAheadLimit = 0x7FFFFFFFu;
+   pStream->flags |= RTXSTRMF_MARKVALID;
+   return 0;
+}
+
+static int fileGetPos(ZQRTSTREAM* pStream, ZQUINT32* ppos)
+{
+   if (!fileCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
+   return logicalPos(pStream, ppos);
+}
+
+static int fileSetPos(ZQRTSTREAM* pStream, ZQUINT32 pos)
+{
+   if (!fileCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
+   if (!fitsLong(pos) || fseek(fileDesc(pStream)->fp, (long)pos, SEEK_SET) != 0)
+      return RTXERR_READ;
+   pStream->bytesProcessed = pos;
+   return 0;
+}
+
+static int fileClose(ZQRTSTREAM* pStream)
+{
+   if (!fileCheck(pStream, 0)) return RTXERR_INVALID_PARAM;
+   ZQRTStreamFileDesc* d = fileDesc(pStream);
+   if (!d->attached) fclose(d->fp);
+   rtxMemHeapSysFreePtr(d->pctxt, d);
+   pStream->extra = 0;
+   return 0;
+}
+
+static void installReader(ZQRTSTREAM* pStream)
+{
+   pStream->read = fileRead;
+   pStream->blockingRead = fileRead;
+   pStream->skip = fileSkip;
+   pStream->mark = fileMark;
+   pStream->reset = fileReset;
+   pStream->getPos = fileGetPos;
+   pStream->setPos = fileSetPos;
+}
+
+static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached)
+{
+   ZQRTStreamFileDesc* d =
+      (ZQRTStreamFileDesc*)rtxMemHeapSysAlloc(pctxt, sizeof(ZQRTStreamFileDesc));
+   if (d == 0) return 0;
+   d->pctxt = pctxt;
+   d->fp = fp;
+   d->attached = attached;
+   d->markPos = 0;
+   return d;
+}
+
+static void finishOpen(ZQRTSTREAM* pStream, ZQRTStreamFileDesc* d, ZQUINT16 flags)
+{
+   pStream->extra = d;
+   pStream->flags = (ZQUINT16)(flags | RTXSTRMF_MARKVALID);
+   pStream->kind = RTXSTREAM_FILE;
+   pStream->close = fileClose;
+}
+
+int rtxStreamFileOpen(ZQCTXT* pctxt, const char* pFilename, ZQUINT16 flags)
+{
+   if (pFilename == 0) return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
+   if (pctxt->pStream == 0) {
+      int stat = rtxStreamInit(pctxt);
+      if (stat != 0) return LOG_RTERR(pctxt, stat);
+   }
+   ZQRTSTREAM* pStream = pctxt->pStream;
+   const char* mode;
+   if (flags & RTXSTRMF_OUTPUT) {
+      pStream->write = fileWrite;
+      pStream->flush = fileFlush;
+      mode = "wb";
+   }
+   else if (flags & RTXSTRMF_INPUT) {
+      installReader(pStream);
+      pctxt->buffer.size = 0;
+      pctxt->buffer.byteIndex = 0;
+      pctxt->buffer.bitOffset = 8;
+      mode = "rb";
+   }
+   else return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
+
+   FILE* fp = 0;
+   int stat = rtxFileOpen(&fp, pFilename, mode);
+   if (stat != 0) return LOG_RTERRNEW(pctxt, stat);
+
+   ZQRTStreamFileDesc* d = newDesc(pctxt, fp, FALSE);
+   if (d == 0) {
+      fclose(fp);
+      return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+   }
+   finishOpen(pStream, d, flags);
+   return 0;
+}
+
+int rtxStreamFileAttach(ZQCTXT* pctxt, FILE* pFile, ZQUINT16 flags)
+{
+   if (pctxt->pStream == 0) {
+      int stat = rtxStreamInit(pctxt);
+      if (stat != 0) return LOG_RTERR(pctxt, stat);
+   }
+   if (pFile == 0 || (flags & (RTXSTRMF_INPUT | RTXSTRMF_OUTPUT)) == 0)
+      return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
+
+   ZQRTStreamFileDesc* d = newDesc(pctxt, pFile, TRUE);
+   if (d == 0) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+
+   ZQRTSTREAM* pStream = pctxt->pStream;
+   if (flags & RTXSTRMF_OUTPUT) {
+      pStream->write = fileWrite;
+      pStream->flush = fileFlush;
+   }
+   else {
+      installReader(pStream);
+      pctxt->buffer.size = 0;
+   }
+   finishOpen(pStream, d, flags);
+   return 0;
+}
+
+int rtxStreamFileCreateReader(ZQCTXT* pctxt, const char* pFilename)
+{
+   int stat = rtxStreamFileOpen(pctxt, pFilename, RTXSTRMF_INPUT);
+   return stat != 0 ? LOG_RTERR(pctxt, stat) : 0;
+}
+
+int rtxStreamFileCreateWriter(ZQCTXT* pctxt, const char* pFilename)
+{
+   int stat = rtxStreamFileOpen(pctxt, pFilename, RTXSTRMF_OUTPUT);
+   return stat != 0 ? LOG_RTERR(pctxt, stat) : 0;
+}
