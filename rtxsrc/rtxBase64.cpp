@@ -3,11 +3,11 @@
  *
  * Decoding is two walks over the text that treat white space and = alike:
  * the length pass counts, the decoder writes.  The common stretch of text
- * (four alphabet characters in a row at a group boundary) takes a fast
- * path in both: the length pass skips eight bytes at a time when none is
- * white space, a control byte or =, and the decoder turns four characters
- * into three bytes with four table look-ups whose OR shows at once whether
- * any of them was not an alphabet character.
+ * (alphabet characters only, from a group boundary) takes a fast path in
+ * both: the length pass skips sixteen or eight bytes at a time when none
+ * is white space, a control byte or =, and the decoder turns eight
+ * characters into six bytes with table look-ups whose OR shows at once
+ * whether any of them was not an alphabet character.
  */
 #include "rtxBase64.h"
 #include "rtxDiag.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-const char kAlphabet[65] =
+constexpr char kAlphabet[65] =
    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 inline bool isWhiteSpace(unsigned char c)
@@ -93,7 +93,7 @@ inline size_t cleanRun(const unsigned char* p, size_t n)
    for (; i + 16 <= n; i += 16) {
       ZQUINT64 w[2];
       memcpy(w, p + i, 16);
-      if (hasSpecialByte(w[0]) | hasSpecialByte(w[1])) break;
+      if ((int)hasSpecialByte(w[0]) | (int)hasSpecialByte(w[1])) break;
    }
    for (; i + 8 <= n; i += 8) {
       ZQUINT64 w;

@@ -16,10 +16,9 @@
  * null where a status has no text. */
 extern const char* const rtxiBuiltinStatusTexts[98];
 
-/* The text that the first registered table serving status holds for it.
- * *pServed tells whether a table serves the status at all; the result is
- * null when none does or its entry is empty. */
-const char* rtxiErrLookupText(int status, ZQBOOL* pServed);
+/* The text that the first registered table serving status holds for it;
+ * null when no table serves it or its entry is empty. */
+const char* rtxiErrLookupText(int status);
 
 #define LOG_RTERR(pctxt, stat)    rtxErrSetData(pctxt, stat, RTX_MODULE, __LINE__)
 #define LOG_RTERRNEW(pctxt, stat) rtxErrSetNewData(pctxt, stat, RTX_MODULE, __LINE__)

@@ -132,8 +132,7 @@ char* rtxErrFmtMsg(ZQRTErrInfo* pErrInfo, char* bufp, size_t bufsiz)
 {
    if (!bufp || bufsiz == 0) return bufp;
    if (!pErrInfo || pErrInfo->status >= 0) return copyCut(bufp, bufsiz, kNormalText);
-   ZQBOOL served;
-   const char* text = rtxiErrLookupText(pErrInfo->status, &served);
+   const char* text = rtxiErrLookupText(pErrInfo->status);
    if (!text) return copyCut(bufp, bufsiz, kUnknownText);
    if (pErrInfo->parmcnt > ZQ_K_MAXERRPARMS) pErrInfo->parmcnt = ZQ_K_MAXERRPARMS;
 

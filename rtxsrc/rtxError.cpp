@@ -50,16 +50,13 @@ ZQBOOL rtxErrInit(void)
    return rtxErrAddErrorTableEntry(rtxiBuiltinStatusTexts, -1, -99);
 }
 
-const char* rtxiErrLookupText(int status, ZQBOOL* pServed)
+const char* rtxiErrLookupText(int status)
 {
    for (ZQINT16 i = 0; i < g_errTableCount; i++) {
       const ZQRTErrTableEntry* e = &g_errTables[i];
-      if (status <= e->start && status > e->end) {
-         *pServed = TRUE;
-         return e->texts ? e->texts[e->start - status] : 0;
-      }
+      if (status <= e->start && status > e->end)
+         return e->texts ? e->texts[(ZQINT64)e->start - status] : 0;
    }
-   *pServed = FALSE;
    return 0;
 }
 

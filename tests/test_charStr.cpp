@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "rtx.h"
+#include "stringsCtxt.h"
 
 #include <string.h>
 #include <string>
@@ -114,4 +114,33 @@ TEST(CharStr, Join)
       EXPECT_EQ(a.buf[c.size], '#');
    }
    EXPECT_EQ(rtxStrJoin(nullptr, 5, "a", 0, 0, 0, 0), nullptr);
+}
+
+TEST(CharStr, HeapCopyAndJoin)
+{
+   TestCtxt t(true);
+   char* d = rtxStrdup(&t, "hello");
+   ASSERT_NE(d, nullptr);
+   EXPECT_STREQ(d, "hello");
+   EXPECT_TRUE(rtxMemHeapCheckPtr(&t, d));
+   EXPECT_EQ(rtxStrdup(&t, nullptr), nullptr);
+
+   char* j = rtxStrDynJoin(&t, "ab", "cd", "ef", nullptr, nullptr);
+   ASSERT_NE(j, nullptr);
+   EXPECT_STREQ(j, "abcdef");
+   /* Sized for every non-null argument, filled up to the first null one. */
+   j = rtxStrDynJoin(&t, "ab", nullptr, "cdef", nullptr, "g");
+   ASSERT_NE(j, nullptr);
+   EXPECT_STREQ(j, "ab");
+   EXPECT_EQ(rtxStrDynJoin(&t, nullptr, "x", nullptr, nullptr, nullptr), nullptr);
+   j = rtxStrDynJoin(&t, "", nullptr, nullptr, nullptr, nullptr);
+   ASSERT_NE(j, nullptr);
+   EXPECT_STREQ(j, "");
+
+   /* Allocation failure: null. */
+   std::string big(100000, 'x');
+   failAllocReset(1, true);
+   EXPECT_EQ(rtxStrdup(&t, big.c_str()), nullptr);
+   EXPECT_EQ(rtxStrDynJoin(&t, big.c_str(), "y", nullptr, nullptr, nullptr), nullptr);
+   failAllocReset();
 }

@@ -11,7 +11,9 @@
 #include "rtxError.h"
 #include "rtxMemory.h"
 #include "rtxPrintStream.h"
+#include "rtxBuffer.h"
 #include "rtxStream.h"
+#include "rtxStreamMemory.h"
 
 using namespace ctxtest;
 
@@ -495,6 +497,34 @@ TEST_F(PosTest, MarkHeldInTheContextBuffer)
    EXPECT_EQ(RTXERR_INVALID_PARAM, rtxResetToPos(&ctxt, 0));
    EXPECT_EQ(10u, ctxt.buffer.byteIndex);
    EXPECT_EQ(RTXERR_INVALID_PARAM, rtxErrGetStatus(&ctxt));
+}
+
+TEST_F(CtxTest, ReadingAMemoryStreamThroughTheBuffer)
+{
+   std::vector<ZQOCTET> msg(3000);
+   for (size_t i = 0; i < msg.size(); i++) msg[i] = (ZQOCTET)(i * 7);
+   ASSERT_EQ(0, rtxStreamMemoryCreateReader(&ctxt, msg.data(), (ZQSIZE)msg.size()));
+
+   ZQOCTET got[8];
+   ASSERT_EQ(0, rtxReadBytes(&ctxt, got, 5));
+   EXPECT_EQ(5u * 8, rtxCtxtGetBitOffset(&ctxt));
+
+   ZQUINT32 mark;
+   ASSERT_EQ(0, rtxMarkPos(&ctxt, &mark));
+   ASSERT_EQ(0, rtxReadBytes(&ctxt, got, 8));
+   EXPECT_EQ(0, memcmp(got, &msg[5], 8));
+   ASSERT_EQ(0, rtxResetToPos(&ctxt, mark));
+   ZQOCTET again[8];
+   ASSERT_EQ(0, rtxReadBytes(&ctxt, again, 8));
+   EXPECT_EQ(0, memcmp(again, &msg[5], 8));
+   EXPECT_EQ(13u * 8, rtxCtxtGetBitOffset(&ctxt));
+
+   // The stream, its buffer and all else go back with the context.
+   rtxFreeContext(&ctxt);
+   EXPECT_EQ(nullptr, ctxt.pStream);
+   EXPECT_EQ(nullptr, ctxt.buffer.data);
+   EXPECT_EQ(0, g_live);
+   rtxInitContext(&ctxt);
 }
 
 }  // namespace

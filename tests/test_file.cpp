@@ -101,6 +101,26 @@ TEST(File, LargeFile)
    remove(path.c_str());
 }
 
+TEST(File, AllocationFailureLeavesNothing)
+{
+   const std::string path = scratch("nomem");
+   std::string bytes(1u << 20, 'q');
+   ASSERT_EQ(rtxFileWriteBinary(path.c_str(), (const ZQOCTET*)bytes.data(), bytes.size()), 0);
+   for (bool text : { false, true }) {
+      TestCtxt t(true);
+      failAllocReset(1, true);
+      ZQOCTET* data = nullptr;
+      size_t n = 0;
+      int stat = text ? rtxFileReadText(&t, path.c_str(), (ZQUTF8CHAR**)&data, &n)
+                      : rtxFileReadBinary(&t, path.c_str(), &data, &n);
+      failAllocReset();
+      EXPECT_EQ(stat, RTXERR_NO_MEMORY);
+      EXPECT_EQ(data, nullptr);
+      expectNothingLeft(t);
+   }
+   remove(path.c_str());
+}
+
 TEST(File, ReadFailures)
 {
    const std::string missing = scratch("no_such_file");

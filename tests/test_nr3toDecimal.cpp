@@ -62,3 +62,14 @@ TEST(NR3toDecimal, HugeExponentsFailAndKeepTheInput)
    EXPECT_EQ(strncmp(out, "-15000", 6), 0);
    EXPECT_EQ(strspn(out + 3, "0"), 100000u - 1u);
 }
+
+TEST(NR3toDecimal, AllocationFailureKeepsTheInput)
+{
+   TestCtxt t(true);
+   char* in = t.heapText("1.5E100000");
+   failAllocReset(1, true);
+   EXPECT_EQ(rtxNR3toDecimal(&t, in), nullptr);
+   failAllocReset();
+   EXPECT_STREQ(in, "1.5E100000");
+   EXPECT_TRUE(rtxMemHeapCheckPtr(&t, in));
+}

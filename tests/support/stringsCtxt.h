@@ -6,17 +6,27 @@
 #define ZQRT_TEST_STRINGSCTXT_H
 
 #include "rtx.h"
+#include "failalloc.h"
 
 #include <string.h>
 #include <string>
 
 /* Empty blocks go back at once, so that rtxMemHeapIsEmpty tells whether
-   anything is still allocated. */
+   anything is still allocated.  With failingSystem, the heap takes its
+   memory from the counting allocator of failalloc.h, which a test can make
+   refuse every request (failAllocReset(1, true)): requests larger than a
+   heap block then fail. */
 struct TestCtxt {
    ZQCTXT ctxt;
-   TestCtxt()
+   explicit TestCtxt(bool failingSystem = false)
    {
-      rtxInitContext(&ctxt);
+      if (failingSystem) {
+         failAllocReset();
+         rtxInitContextExt(&ctxt, failAllocMalloc, failAllocRealloc, failAllocFree);
+      }
+      else {
+         rtxInitContext(&ctxt);
+      }
       rtxMemHeapSetFlags(&ctxt, RTMH_FREEEMPTYBLOCKS);
    }
    ~TestCtxt() { rtxFreeContext(&ctxt); }
