@@ -199,7 +199,6 @@ void BM_EncodeByteArray(benchmark::State& state)
    const unsigned lead = (unsigned)state.range(1);
    auto src = randomBytes(bytes, 11);
    Ctxt ours({});
-   std::vector<ZQOCTET> dst(kBufSize);
    Clock::duration tOurs{}, tPeer{}, tCopy{};
 #ifdef ZQRT_HAVE_ASN1C_PER
    PerSink peer;
@@ -210,8 +209,10 @@ void BM_EncodeByteArray(benchmark::State& state)
       rtxEncBitsFromByteArray(&ours.c, src.data(), (ZQUINT32)(bytes * 8));
       benchmark::DoNotOptimize(ours.buf.data());
       auto t1 = Clock::now();
-      memcpy(dst.data(), src.data(), bytes);
-      benchmark::DoNotOptimize(dst.data());
+      // The same bytes to the same place: memcpy's speed depends on the
+      // addresses, so the comparison uses ours.
+      memcpy(ours.buf.data(), src.data(), bytes);
+      benchmark::DoNotOptimize(ours.buf.data());
       auto t2 = Clock::now();
       tOurs += t1 - t0;
       tCopy += t2 - t1;
@@ -243,7 +244,7 @@ void BM_DecodeByteArray(benchmark::State& state)
       rtxDecBitsToByteArray(&ours.c, dst.data(), (ZQUINT32)dst.size(), (ZQUINT32)(bytes * 8));
       benchmark::DoNotOptimize(dst.data());
       auto t1 = Clock::now();
-      memcpy(dst.data(), data.data() + 1, bytes);
+      memcpy(dst.data(), ours.buf.data(), bytes);
       benchmark::DoNotOptimize(dst.data());
       auto t2 = Clock::now();
       tOurs += t1 - t0;

@@ -10,9 +10,11 @@
 
 #include "rtxBitDecode.h"
 #include "rtxBitPriv.h"
+#include "rtxBufferPriv.h"
 #include "rtxErrPriv.h"
 #include "rtxBuffer.h"
 #include "rtxStream.h"
+#include "rtxStreamPriv.h"
 
 #include <string.h>
 
@@ -21,11 +23,15 @@
 // and the one before it): callers re-read the cursor afterwards.
 static int needBytes(ZQCTXT* pctxt, ZQUINT32 n)
 {
+   // A forward move on a stream whose buffer is not yet created leaves the
+   // cursor inside a byte still to come; creating the buffer sets the bit
+   // offset to 8, so it is carried across.
+   const ZQINT16 bitOffset = pctxt->buffer.bitOffset;
+   const bool created = pctxt->buffer.data == 0;
    int stat = rtxCheckInputBuffer(pctxt, n);
+   if (created && pctxt->buffer.data != 0) pctxt->buffer.bitOffset = bitOffset;
    if (stat < 0) return LOG_RTERR(pctxt, stat);
-   const ZQRTBuffer* b = &pctxt->buffer;
-   if ((ZQUINT64)b->byteIndex + n > b->size)
-      return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
+   if (!rtxiBufferFits(pctxt, n)) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
    return 0;
 }
 
@@ -36,13 +42,37 @@ static inline ZQUINT32 bytesLeft(const ZQRTBuffer* b)
    return b->byteIndex < b->size ? b->size - b->byteIndex : 0;
 }
 
+// Refill paths, out of line so that the fast paths stay leaf functions.
+__attribute__((noinline, cold))
+static int decBitsSlow(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nbits)
+{
+   if (nbits > 32) return LOG_RTERRNEW(pctxt, RTXERR_TOO_BIG);
+   ZQRTBuffer* b = &pctxt->buffer;
+   ZQUINT32 n = ((8u - (ZQUINT32)b->bitOffset) + nbits + 7) >> 3;   // the current byte and those the rest touches
+   if (!rtxiBufferFits(pctxt, n)) {
+      int stat = needBytes(pctxt, n);
+      if (stat < 0) return stat;
+   }
+   // Fewer than 8 valid bytes may follow: the word is padded with 0s, which
+   // lie after the field.
+   ZQUINT32 left = bytesLeft(b);
+   ZQUINT32 v = rtxiBitTake(b, rtxiLoadBE64Part(b->data + b->byteIndex, left < 8 ? left : 8), nbits);
+   if (pvalue) *pvalue = v;
+   return 0;
+}
+
+__attribute__((noinline, cold))
+static int decBitSlow(ZQCTXT* pctxt, ZQBOOL* pvalue)
+{
+   int stat = needBytes(pctxt, 1);
+   if (stat < 0) return stat;
+   return rtxDecBit(pctxt, pvalue);
+}
+
 extern "C" int rtxDecBit(ZQCTXT* pctxt, ZQBOOL* pvalue)
 {
    ZQRTBuffer* b = &pctxt->buffer;
-   if (b->byteIndex >= b->size) {
-      int stat = needBytes(pctxt, 1);
-      if (stat < 0) return stat;
-   }
+   if (b->byteIndex >= b->size) return decBitSlow(pctxt, pvalue);
    int k = b->bitOffset - 1;
    if (pvalue) *pvalue = (ZQBOOL)((b->data[b->byteIndex] >> k) & 1);
    if (k == 0) { b->byteIndex++; k = 8; }
@@ -50,36 +80,19 @@ extern "C" int rtxDecBit(ZQCTXT* pctxt, ZQBOOL* pvalue)
    return 0;
 }
 
-extern "C" int rtxDecBits(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nbits)
+// The name in parentheses: the header's in-line macro of the same name
+// does not apply to the definition.
+extern "C" int (rtxDecBits)(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nbits)
 {
-   if (nbits == 0) {
+   if (nbits - 1u >= 32u) {
+      if (nbits != 0) return decBitsSlow(pctxt, pvalue, nbits);
       if (pvalue) *pvalue = 0;
       return 0;
    }
-   if (nbits > 32) return LOG_RTERRNEW(pctxt, RTXERR_TOO_BIG);
-
    ZQRTBuffer* b = &pctxt->buffer;
-   ZQUINT32 used = 8u - (ZQUINT32)b->bitOffset;  // bits of the current byte already read
-   ZQUINT32 t = used + nbits;                    // 1..39 bits from its start
-   ZQUINT64 w;
-   if (bytesLeft(b) >= 8) {
-      // Fast path: one big-endian word from the current byte covers any field.
-      w = rtxiLoadBE64(b->data + b->byteIndex);
-   }
-   else {
-      ZQUINT32 n = (t + 7) >> 3;                 // the current byte and those the rest touches
-      if ((ZQUINT64)b->byteIndex + n > b->size) {
-         int stat = needBytes(pctxt, n);
-         if (stat < 0) return stat;
-      }
-      ZQUINT32 left = bytesLeft(b);
-      w = rtxiLoadBE64Part(b->data + b->byteIndex, left < 8 ? left : 8);
-   }
-   // Drop the bits already read, keep the next nbits (bits past them are
-   // either real data or the zero padding, never part of the result).
-   if (pvalue) *pvalue = (ZQUINT32)((w << used) >> (64 - nbits));
-   b->byteIndex += t >> 3;
-   b->bitOffset = (ZQINT16)(8u - (t & 7u));
+   if (bytesLeft(b) < 8) return decBitsSlow(pctxt, pvalue, nbits);
+   ZQUINT32 v = rtxiBitTake(b, rtxiBitWord(b->data + b->byteIndex), nbits);
+   if (pvalue) *pvalue = v;
    return 0;
 }
 
@@ -124,7 +137,7 @@ static int decAlignedBytes(ZQCTXT* pctxt, ZQOCTET* dest, ZQUINT32 whole)
    else if (c > 1) memcpy(dest, b->data + b->byteIndex, c);
    b->byteIndex += c;
    if (c == whole) return 0;
-   if (!rtxiBitStreamMode(pctxt)) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
+   if (!rtxiStreamMode(pctxt)) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
    int stat = rtxReadBytes(pctxt, dest + c, whole - c);
    return stat < 0 ? LOG_RTERR(pctxt, stat) : 0;
 }
@@ -139,7 +152,7 @@ static void getUnaligned(ZQRTBuffer* b, ZQOCTET* dest, ZQUINT32 c)
    ZQUINT32 j = 0;
    // Eight bytes per step from the nine buffer bytes j .. j+8.
    for (; j + 8 <= c; j += 8) {
-      ZQUINT64 w = (rtxiLoadBE64(in + j) << u) | (ZQUINT64)(in[j + 8] >> k);
+      ZQUINT64 w = (rtxiBitWord(in + j) << u) | (ZQUINT64)(in[j + 8] >> k);
       rtxiStoreBE64(dest + j, w);
    }
    for (; j < c; j++)
@@ -241,7 +254,7 @@ extern "C" int rtxMoveBitCursor(ZQCTXT* pctxt, int bitOffset)
       setCursor(b, (ZQUINT64)(p + d));
       return 0;
    }
-   if (!rtxiBitStreamMode(pctxt)) {
+   if (!rtxiStreamMode(pctxt)) {
       ZQUINT64 np = (ZQUINT64)(p + d);
       if ((np >> 3) > 0xFFFFFFFFu) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
       setCursor(b, np);

@@ -48,8 +48,45 @@ ZQRT_API int rtxPeekBit(ZQCTXT* pctxt, ZQBOOL* pvalue);
    before the first byte held in the buffer fails and leaves the cursor. */
 ZQRT_API int rtxMoveBitCursor(ZQCTXT* pctxt, int bitOffset);
 
-/* In-line part of DEC_BIT: the current byte is in the buffer, so the bit is
-   taken without a call; otherwise rtxDecBit fetches it. */
+/* ---- in-line fast paths ----------------------------------------------------
+ * Decoding a field is the hot path of every bit-oriented decoder: while the
+ * field's bytes are in the buffer the value is taken here without a call;
+ * anything else (refill, end of data, bad width) goes to the function.
+ * Define ZQRT_NO_INLINE_BITS to call the functions always. */
+
+/* Eight buffer bytes from p as one big-endian word (compilers turn this into
+   one load and a byte swap). */
+static inline ZQUINT64 rtxiBitWord(const ZQOCTET* p)
+{
+   return ((ZQUINT64)p[0] << 56) | ((ZQUINT64)p[1] << 48) | ((ZQUINT64)p[2] << 40) |
+          ((ZQUINT64)p[3] << 32) | ((ZQUINT64)p[4] << 24) | ((ZQUINT64)p[5] << 16) |
+          ((ZQUINT64)p[6] << 8) | (ZQUINT64)p[7];
+}
+
+/* Takes the next nbits (1..32) bits from w, the word of the 8 bytes from the
+   current one on (at most 7 bits already read plus 32 fit), and advances the
+   cursor past them. */
+static inline ZQUINT32 rtxiBitTake(ZQRTBuffer* b, ZQUINT64 w, ZQUINT32 nbits)
+{
+   ZQUINT32 used = 8u - (ZQUINT32)b->bitOffset, t = used + nbits;
+   b->byteIndex += t >> 3;
+   b->bitOffset = (ZQINT16)(8u - (t & 7u));
+   return (ZQUINT32)((w << used) >> (64 - nbits));
+}
+
+static inline int rtxiDecBitsInline(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nbits)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   if (nbits - 1u < 32u && b->byteIndex < b->size && b->size - b->byteIndex >= 8) {
+      ZQUINT32 v = rtxiBitTake(b, rtxiBitWord(b->data + b->byteIndex), nbits);
+      if (pvalue) *pvalue = v;
+      return 0;
+   }
+   return rtxDecBits(pctxt, pvalue, nbits);
+}
+
+/* The current byte is in the buffer, so the bit is taken without a call;
+   otherwise rtxDecBit fetches it. */
 static inline int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
 {
    ZQRTBuffer* b = &pctxt->buffer;
@@ -63,6 +100,10 @@ static inline int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
 /* Same result as rtxDecBit; pvalue must not be null.  Each argument is
    evaluated once. */
 #define DEC_BIT(pctxt, pvalue) rtxiDecBitInline((pctxt), (pvalue))
+
+#ifndef ZQRT_NO_INLINE_BITS
+#define rtxDecBits(pctxt, pvalue, nbits) rtxiDecBitsInline((pctxt), (pvalue), (nbits))
+#endif
 
 ZQRT_END_DECLS
 

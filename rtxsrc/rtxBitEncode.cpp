@@ -10,9 +10,11 @@
 
 #include "rtxBitEncode.h"
 #include "rtxBitPriv.h"
+#include "rtxBufferPriv.h"
 #include "rtxErrPriv.h"
 #include "rtxBuffer.h"
 #include "rtxStream.h"
+#include "rtxStreamPriv.h"
 
 #include <string.h>
 
@@ -23,16 +25,22 @@ static int makeRoom(ZQCTXT* pctxt, ZQUINT32 n)
 {
    int stat = rtxCheckOutputBuffer(pctxt, n);
    if (stat < 0) return LOG_RTERR(pctxt, stat);
-   const ZQRTBuffer* b = &pctxt->buffer;
-   if ((ZQUINT64)b->byteIndex + n > b->size)   // cursor was beyond the end
+   if (!rtxiBufferFits(pctxt, n))   // the cursor was beyond the end
       return LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW);
    return 0;
 }
 
-static inline int hasRoom(const ZQRTBuffer* b, ZQUINT32 n)
+// Out of line so that the fast paths stay leaf functions without a frame.
+__attribute__((noinline, cold))
+static int encBitsSlow(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
 {
-   // 64-bit sum: a cursor moved past the end must not wrap into "room".
-   return (ZQUINT64)b->byteIndex + n <= b->size;
+   if (nbits > 32) return LOG_RTERRNEW(pctxt, RTXERR_TOO_BIG);
+   ZQRTBuffer* b = &pctxt->buffer;
+   ZQUINT32 nbytes = ((8u - (ZQUINT32)b->bitOffset) + nbits + 7) >> 3;
+   int stat = makeRoom(pctxt, nbytes);
+   if (stat < 0) return stat;
+   rtxiBitPut(b, value, nbits);
+   return 0;
 }
 
 extern "C" int rtxEncBit(ZQCTXT* pctxt, ZQBOOL value)
@@ -40,10 +48,7 @@ extern "C" int rtxEncBit(ZQCTXT* pctxt, ZQBOOL value)
    ZQRTBuffer* b = &pctxt->buffer;
    int k = b->bitOffset;
    if (k == 8) {
-      if (!hasRoom(b, 1)) {
-         int stat = makeRoom(pctxt, 1);
-         if (stat < 0) return stat;
-      }
+      if (!rtxiBufferFits(pctxt, 1)) return encBitsSlow(pctxt, value & 1u, 1);
       b->data[b->byteIndex] = (ZQOCTET)((value & 1u) << 7);
    }
    else {
@@ -55,36 +60,15 @@ extern "C" int rtxEncBit(ZQCTXT* pctxt, ZQBOOL value)
    return 0;
 }
 
-extern "C" int rtxEncBits(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
+// The name in parentheses: the header's in-line macro of the same name
+// does not apply to the definition.
+extern "C" int (rtxEncBits)(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
 {
-   if (nbits == 0) return 0;
-   if (nbits > 32) return LOG_RTERRNEW(pctxt, RTXERR_TOO_BIG);
-
+   if (nbits - 1u >= 32u) return nbits == 0 ? 0 : encBitsSlow(pctxt, value, nbits);
    ZQRTBuffer* b = &pctxt->buffer;
-   ZQUINT32 used = 8u - (ZQUINT32)b->bitOffset;  // bits of the current byte taken
-   ZQUINT32 t = used + nbits;                    // 1..39 bits from its start
-   ZQUINT32 nbytes = (t + 7) >> 3;               // bytes that receive field bits
-   if (!hasRoom(b, nbytes)) {
-      int stat = makeRoom(pctxt, nbytes);
-      if (stat < 0) return stat;
-   }
-
-   // Fast path, one word: the field, left-justified, sits right below the
-   // bits already written (the partial byte's own bits, low bits 0); the
-   // word's bytes are then stored whole from the current byte on, which is
-   // the OR of the field into the partial byte plus whole new bytes.
-   ZQOCTET* p = b->data + b->byteIndex;
-   ZQUINT64 acc = ((ZQUINT64)(value << (32 - nbits)) << 32) >> used;
-   if (used != 0) acc |= (ZQUINT64)p[0] << 56;
-   switch (nbytes) {
-   case 5: p[4] = (ZQOCTET)(acc >> 24); [[fallthrough]];
-   case 4: p[3] = (ZQOCTET)(acc >> 32); [[fallthrough]];
-   case 3: p[2] = (ZQOCTET)(acc >> 40); [[fallthrough]];
-   case 2: p[1] = (ZQOCTET)(acc >> 48); [[fallthrough]];
-   default: p[0] = (ZQOCTET)(acc >> 56);
-   }
-   b->byteIndex += t >> 3;
-   b->bitOffset = (ZQINT16)(8u - (t & 7u));
+   ZQUINT32 t = (8u - (ZQUINT32)b->bitOffset) + nbits;  // 1..39 bits from the current byte's start
+   if (!rtxiBufferFits(pctxt, (t + 7) >> 3)) return encBitsSlow(pctxt, value, nbits);
+   rtxiBitPut(b, value, nbits);
    return 0;
 }
 
@@ -108,7 +92,7 @@ static void putUnaligned(ZQRTBuffer* b, const ZQOCTET* data, ZQUINT32 nbits)
       ZQUINT32 j = 1;
       // Eight output bytes per step from the nine source bytes j-1 .. j+7.
       while (j + 8 <= m && j + 7 < nsrc) {
-         ZQUINT64 w = (rtxiLoadBE64(data + j - 1) << k) | (ZQUINT64)(data[j + 7] >> u);
+         ZQUINT64 w = (rtxiBitWord(data + j - 1) << k) | (ZQUINT64)(data[j + 7] >> u);
          rtxiStoreBE64(out + j, w);
          j += 8;
       }
@@ -136,7 +120,7 @@ static int putUnalignedInPieces(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbi
          return LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW);
       ZQUINT32 t = (8u - (ZQUINT32)b->bitOffset) + nbits;
       ZQUINT32 m = (t - 1) >> 3;
-      if ((ZQUINT64)b->byteIndex + m < b->size) {
+      if (rtxiBufferFits(pctxt, m + 1)) {
          putUnaligned(b, data, nbits);
          return 0;
       }
@@ -154,8 +138,8 @@ static int encAligned(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    ZQUINT32 n = (nbits >> 3) + ((nbits & 7u) != 0);
-   if (!hasRoom(b, n)) {
-      if (rtxiBitStreamMode(pctxt)) {
+   if (!rtxiBufferFits(pctxt, n)) {
+      if (rtxiStreamMode(pctxt)) {
          int stat = rtxCheckOutputBuffer(pctxt, b->size > 0 ? b->size : 1);
          if (stat < 0) return LOG_RTERR(pctxt, stat);
          if (b->byteIndex == 0 && n > b->size) {
@@ -169,7 +153,7 @@ static int encAligned(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits)
             n = 1;
          }
       }
-      if (!hasRoom(b, n)) {
+      if (!rtxiBufferFits(pctxt, n)) {
          int stat = makeRoom(pctxt, n);
          if (stat < 0) return stat;
       }
@@ -189,11 +173,11 @@ static int encUnaligned(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits)
    ZQRTBuffer* b = &pctxt->buffer;
    ZQUINT32 t = (8u - (ZQUINT32)b->bitOffset) + nbits;
    ZQUINT32 m = (t - 1) >> 3;                     // bytes touched after the current one
-   if ((ZQUINT64)b->byteIndex + m >= b->size) {
-      if (rtxiBitStreamMode(pctxt)) {
+   if (!rtxiBufferFits(pctxt, m + 1)) {
+      if (rtxiStreamMode(pctxt)) {
          int stat = rtxCheckOutputBuffer(pctxt, b->size > 0 ? b->size : 1);
          if (stat < 0) return LOG_RTERR(pctxt, stat);
-         if ((ZQUINT64)b->byteIndex + m >= b->size) {
+         if (!rtxiBufferFits(pctxt, m + 1)) {
             return putUnalignedInPieces(pctxt, data, nbits);
          }
       }

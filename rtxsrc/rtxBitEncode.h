@@ -34,6 +34,49 @@ ZQRT_API int rtxEncBitsFromByteArray(ZQCTXT* pctxt, const ZQOCTET* data,
 ZQRT_API int rtxCopyBits(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits,
                          ZQUINT32 startBit);
 
+/* ---- in-line fast path -------------------------------------------------------
+ * Encoding a field is the hot path of every bit-oriented encoder: while the
+ * buffer has room for the bytes the field touches it is stored here without
+ * a call; anything else (growth, flush, overflow, bad width) goes to the
+ * function.  Define ZQRT_NO_INLINE_BITS to call the function always. */
+
+/* Stores a field of 1..32 bits at the cursor and advances it; the bytes the
+   field touches (at most 5) are in the buffer.  The field, left-justified,
+   is placed right below the bits already written in the current byte (whose
+   unwritten bits are 0), so storing the word's bytes whole from the current
+   byte on ORs the field into it and stores the new bytes with the bits
+   after the field 0.  Only bytes that receive field bits are stored. */
+static inline void rtxiBitPut(ZQRTBuffer* b, ZQUINT32 value, ZQUINT32 nbits)
+{
+   ZQUINT32 used = 8u - (ZQUINT32)b->bitOffset, t = used + nbits;
+   ZQOCTET* p = b->data + b->byteIndex;
+   ZQUINT64 acc = ((ZQUINT64)(value << (32 - nbits)) << 32) >> used;
+   if (used != 0) acc |= (ZQUINT64)p[0] << 56;
+   switch ((t + 7) >> 3) {
+   case 5: p[4] = (ZQOCTET)(acc >> 24); /* fall through */
+   case 4: p[3] = (ZQOCTET)(acc >> 32); /* fall through */
+   case 3: p[2] = (ZQOCTET)(acc >> 40); /* fall through */
+   case 2: p[1] = (ZQOCTET)(acc >> 48); /* fall through */
+   default: p[0] = (ZQOCTET)(acc >> 56);
+   }
+   b->byteIndex += t >> 3;
+   b->bitOffset = (ZQINT16)(8u - (t & 7u));
+}
+
+static inline int rtxiEncBitsInline(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   if (nbits - 1u < 32u && b->byteIndex < b->size && b->size - b->byteIndex >= 5) {
+      rtxiBitPut(b, value, nbits);
+      return 0;
+   }
+   return rtxEncBits(pctxt, value, nbits);
+}
+
+#ifndef ZQRT_NO_INLINE_BITS
+#define rtxEncBits(pctxt, value, nbits) rtxiEncBitsInline((pctxt), (value), (nbits))
+#endif
+
 ZQRT_END_DECLS
 
 #endif /* RTXBITENCODE_H */
