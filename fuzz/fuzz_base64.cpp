@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    }
    else if (onlyBase64Chars(text, size)) {
       if (n != len) abort();
-      ZQOCTET* buf = (ZQOCTET*)malloc((size_t)len + 1);
+      /* Exactly len bytes, so that the sanitizer sees any write past them. */
+      ZQOCTET* buf = (ZQOCTET*)malloc(len > 0 ? (size_t)len : 1);
       if (rtxBase64DecodeDataToFSB(nullptr, text, size, buf, (size_t)len) != len) abort();
       if (len > 0 && memcmp(buf, out, (size_t)len) != 0) abort();
       if (len > 0 && rtxBase64DecodeDataToFSB(nullptr, text, size, buf, (size_t)len - 1) !=

@@ -3,11 +3,12 @@
  *
  * Decoding is two walks over the text that treat white space and = alike:
  * the length pass counts, the decoder writes.  The common stretch of text
- * (four alphabet characters in a row at a group boundary) takes a fast
- * path in both: the length pass skips eight bytes at a time when none is
- * white space, a control byte or =, and the decoder turns four characters
- * into three bytes with four table look-ups whose OR shows at once whether
- * any of them was not an alphabet character.
+ * (alphabet characters only, from a group boundary) takes a fast path in
+ * both: the length pass finds each = with memchr and between them skips
+ * sixteen or eight bytes at a time when none is a control byte or white
+ * space, and the decoder turns eight
+ * characters into six bytes with table look-ups whose OR shows at once
+ * whether any of them was not an alphabet character.
  */
 #include "rtxBase64.h"
 #include "rtxDiag.h"
@@ -73,34 +74,39 @@ constexpr DecodeTable kDecode;
 
 /* ---- the length pass ---- */
 
-/* True when one of the eight bytes of w is below 0x21 (white space and
-   other control bytes) or is '='; such words take the byte-wise path. */
-inline bool hasSpecialByte(ZQUINT64 w)
+/* True when one of the eight bytes of w is below 0x21: white space and
+   the other control bytes.  (The classic test for a zero byte, shifted:
+   exact as a yes/no answer.) */
+inline bool hasLowByte(ZQUINT64 w)
 {
    const ZQUINT64 ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-   ZQUINT64 eq = w ^ (ones * '=');
-   ZQUINT64 low = (w - ones * 0x21) & ~w & highs;
-   ZQUINT64 pad = (eq - ones) & ~eq & highs;
-   return (low | pad) != 0;
+   return ((w - ones * 0x21) & ~w & highs) != 0;
 }
 
-/* The length of the leading run of bytes that are neither white space,
-   control bytes nor '=', in whole words of eight.  Two words per step: the
-   loop is a handful of operations per 16 bytes. */
+/* The length of the leading run of bytes at or above 0x21, in whole words
+   of eight: two words per step.  The caller bounds n by the next '=', so
+   the run holds only characters that count. */
 inline size_t cleanRun(const unsigned char* p, size_t n)
 {
    size_t i = 0;
    for (; i + 16 <= n; i += 16) {
       ZQUINT64 w[2];
       memcpy(w, p + i, 16);
-      if ((int)hasSpecialByte(w[0]) | (int)hasSpecialByte(w[1])) break;
+      if ((int)hasLowByte(w[0]) | (int)hasLowByte(w[1])) break;
    }
    for (; i + 8 <= n; i += 8) {
       ZQUINT64 w;
       memcpy(&w, p + i, 8);
-      if (hasSpecialByte(w)) break;
+      if (hasLowByte(w)) break;
    }
    return i;
+}
+
+/* Index of the first '=' at or after from, or n. */
+inline size_t nextPadAt(const unsigned char* p, size_t from, size_t n)
+{
+   const void* e = memchr(p + from, '=', n - from);
+   return e ? (size_t)((const unsigned char*)e - p) : n;
 }
 
 /* Walks the text as the decoder does, counting bytes.  pctxt only routes
@@ -112,8 +118,12 @@ long long binDataLen(ZQCTXT* pctxt, const char* text, size_t nchars)
    size_t run = 0;          /* characters since the last padded block */
    bool afterPad = false;
    size_t i = 0;
+   /* Found once per '=' (memchr), so that the runs between need only the
+      white-space test. */
+   size_t nextPad = nchars ? nextPadAt(p, 0, nchars) : 0;
    while (i < nchars) {
-      size_t clean = cleanRun(p + i, nchars - i);
+      if (i > nextPad) nextPad = nextPadAt(p, i, nchars);
+      size_t clean = cleanRun(p + i, nextPad - i);
       if (clean != 0) {
          run += clean;
          i += clean;

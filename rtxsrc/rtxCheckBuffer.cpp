@@ -62,6 +62,7 @@ static int serveInput(ZQCTXT* pctxt, ZQRTSTREAM* pStream)
    int stat = rtxInitContextBuffer(pctxt, 0, 1024);
    if (stat != 0) return LOG_RTERR(pctxt, stat);
    b->size = 0;
+   pctxt->savedByteIndex = RTXSTREAM_ALLONES;
    pStream->readLimit = RTXSTREAM_ALLONES;
    pStream->bufSize = 1024;
    return 0;

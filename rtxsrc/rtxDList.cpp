@@ -314,7 +314,7 @@ ZQRTDListNode* rtxDListInsertSorted(ZQCTXT* pctxt, ZQRTDList* pList, void* pData
 
 /* ---- segmented growth buffer ---------------------------------------------- */
 
-void rtxDListBufInit(ZQRTDListBuf* pBuf, ZQUINT32 firstSegmentSize, void** ppvData,
+void rtxDListBufInit(ZQRTDListBuf* pBuf, ZQUINT32 firstSegmentSize, void** pData,
                      ZQUINT32 elemSize) {
    if (pBuf == nullptr) return;
    pBuf->count = 0;
@@ -323,15 +323,15 @@ void rtxDListBufInit(ZQRTDListBuf* pBuf, ZQUINT32 firstSegmentSize, void** ppvDa
    pBuf->firstSegmentSize = firstSegmentSize;
    pBuf->elemSize = elemSize;
    listInit(&pBuf->segments);
-   pBuf->ppvData = ppvData;
+   pBuf->pData = pData;
 }
 
 // After an allocation failure: nothing collected so far survives, and the
 // buffer is back at its initial state so that it can be started again.
 static int dlistBufFail(ZQCTXT* pctxt, ZQRTDListBuf* pBuf, int line) {
-   if (pBuf->ppvData != nullptr && *pBuf->ppvData != nullptr) {
-      rtxMemFreePtr(pctxt, *pBuf->ppvData);
-      *pBuf->ppvData = nullptr;
+   if (pBuf->pData != nullptr && *pBuf->pData != nullptr) {
+      rtxMemFreePtr(pctxt, *pBuf->pData);
+      *pBuf->pData = nullptr;
    }
    rtxDListFreeAll(pctxt, &pBuf->segments);
    pBuf->total = 0;
@@ -341,7 +341,7 @@ static int dlistBufFail(ZQCTXT* pctxt, ZQRTDListBuf* pBuf, int line) {
 }
 
 int rtxDListBufExpand(ZQCTXT* pctxt, ZQRTDListBuf* pBuf) {
-   if (pBuf == nullptr || pBuf->ppvData == nullptr || pBuf->firstSegmentSize == 0)
+   if (pBuf == nullptr || pBuf->pData == nullptr || pBuf->firstSegmentSize == 0)
       return DLIST_ERRNEW(pctxt, RTXERR_INVALID_PARAM);
    ZQUINT32 capacity;
    if (pBuf->capacity == 0) {
@@ -350,10 +350,10 @@ int rtxDListBufExpand(ZQCTXT* pctxt, ZQRTDListBuf* pBuf) {
    else {
       if (pBuf->capacity > UINT32_MAX / 2) return dlistBufFail(pctxt, pBuf, __LINE__);
       capacity = pBuf->capacity * 2;
-      if (*pBuf->ppvData != nullptr) {
-         if (rtxDListAppend(pctxt, &pBuf->segments, *pBuf->ppvData) == nullptr)
+      if (*pBuf->pData != nullptr) {
+         if (rtxDListAppend(pctxt, &pBuf->segments, *pBuf->pData) == nullptr)
             return dlistBufFail(pctxt, pBuf, __LINE__);
-         *pBuf->ppvData = nullptr; // now owned by the segment list
+         *pBuf->pData = nullptr; // now owned by the segment list
       }
    }
    pBuf->capacity = capacity;
@@ -361,19 +361,19 @@ int rtxDListBufExpand(ZQCTXT* pctxt, ZQRTDListBuf* pBuf) {
    if (!mulSize(capacity, pBuf->elemSize, &nbytes)) return dlistBufFail(pctxt, pBuf, __LINE__);
    void* pSeg = rtxMemAlloc(pctxt, nbytes);
    if (pSeg == nullptr) return dlistBufFail(pctxt, pBuf, __LINE__);
-   *pBuf->ppvData = pSeg;
+   *pBuf->pData = pSeg;
    pBuf->count = 0;
    return 0;
 }
 
 int rtxDListBufToArray(ZQCTXT* pctxt, ZQRTDListBuf* pBuf) {
-   if (pBuf == nullptr || pBuf->ppvData == nullptr)
+   if (pBuf == nullptr || pBuf->pData == nullptr)
       return DLIST_ERRNEW(pctxt, RTXERR_INVALID_PARAM);
    if (pBuf->segments.count == 0) return 0; // the current segment is the array
-   if (*pBuf->ppvData != nullptr) {
-      if (rtxDListAppend(pctxt, &pBuf->segments, *pBuf->ppvData) == nullptr)
+   if (*pBuf->pData != nullptr) {
+      if (rtxDListAppend(pctxt, &pBuf->segments, *pBuf->pData) == nullptr)
          return dlistBufFail(pctxt, pBuf, __LINE__);
-      *pBuf->ppvData = nullptr;
+      *pBuf->pData = nullptr;
    }
    size_t nbytes;
    if (!mulSize(pBuf->total, pBuf->elemSize, &nbytes) || nbytes == 0)
@@ -393,7 +393,7 @@ int rtxDListBufToArray(ZQCTXT* pctxt, ZQRTDListBuf* pBuf) {
       if (segCap <= SIZE_MAX / 2) segCap *= 2;
    }
    rtxDListFreeAll(pctxt, &pBuf->segments);
-   *pBuf->ppvData = pArray;
+   *pBuf->pData = pArray;
    return 0;
 }
 

@@ -82,7 +82,7 @@ ZQRT_API ZQRTDListNode* rtxDListInsertSorted(ZQCTXT* pctxt, ZQRTDList* pList,
 /* ---- segmented growth buffer --------------------------------------------
  * Collects elements in segments of doubling size (firstSegmentSize * 2^k)
  * and joins them into one array at the end.  The caller stores elements
- * through *ppvData and keeps count and total up to date; every segment, the
+ * through *pData and keeps count and total up to date; every segment, the
  * first included, is started with rtxDListBufExpand. */
 typedef struct ZQRTDListBuf {
    ZQUINT32 count;            /* elements in the current segment */
@@ -91,11 +91,11 @@ typedef struct ZQRTDListBuf {
    ZQUINT32 firstSegmentSize; /* capacity of the first segment */
    ZQUINT32 elemSize;         /* bytes per element */
    ZQRTDList segments;        /* filled earlier segments, oldest first */
-   void** ppvData;            /* caller's array pointer: current segment, then the result */
+   void** pData;            /* caller's array pointer: current segment, then the result */
 } ZQRTDListBuf;
 
 ZQRT_API void rtxDListBufInit(ZQRTDListBuf* pBuf, ZQUINT32 firstSegmentSize,
-                              void** ppvData, ZQUINT32 elemSize);
+                              void** pData, ZQUINT32 elemSize);
 ZQRT_API int  rtxDListBufExpand(ZQCTXT* pctxt, ZQRTDListBuf* pBuf);
 ZQRT_API int  rtxDListBufToArray(ZQCTXT* pctxt, ZQRTDListBuf* pBuf);
 

@@ -38,15 +38,13 @@ inline int digitCount32(ZQUINT32 v)
    return 10;
 }
 
+/* Comparisons only: a 64-bit division is a library call on 32-bit ARM. */
 inline int digitCount64(ZQUINT64 v)
 {
-   int n = 0;
-   while (v > 0xFFFFFFFFULL) {
-      if (v < 10000000000ULL) return n + 10;
-      v /= 10000000000ULL;
-      n += 10;
-   }
-   return n + digitCount32((ZQUINT32)v);
+   if (v <= 0xFFFFFFFFULL) return digitCount32((ZQUINT32)v);
+   int n = 10;
+   for (ZQUINT64 p = 10000000000ULL; n < 20 && v >= p; p *= 10) n++;
+   return n;
 }
 
 /* Writes the ndigits decimal digits of v so that the last one lands just

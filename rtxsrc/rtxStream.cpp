@@ -180,6 +180,7 @@ int rtxStreamSkip(ZQCTXT* pctxt, ZQSIZE skipBytes)
    if (pStream->skip == 0) return LOG_RTERRNEW(pctxt, RTXERR_NOT_INITIALIZED);
 
    ZQUINT32 oldIndex = pctxt->buffer.byteIndex;
+   ZQUINT32 oldSaved = pctxt->savedByteIndex;
    if (rtxiStreamBufServed(pStream)) {
       ZQUINT32 avail = pctxt->buffer.size > oldIndex ? pctxt->buffer.size - oldIndex : 0;
       if (skipBytes <= avail) {
@@ -189,10 +190,14 @@ int rtxStreamSkip(ZQCTXT* pctxt, ZQSIZE skipBytes)
       }
       pctxt->buffer.byteIndex = pctxt->buffer.size;
       skipBytes -= avail;
+      // The stream moves past the buffer: a stream mark's index no longer
+      // matches what the buffer will hold.
+      pctxt->savedByteIndex = RTXSTREAM_ALLONES;
    }
    int result = pStream->skip(pStream, skipBytes);
    if (result < 0) {
       pctxt->buffer.byteIndex = oldIndex;  // a failed skip moves nothing
+      pctxt->savedByteIndex = oldSaved;
       return LOG_RTERRNEW(pctxt, result);
    }
    pStream->ioBytes += skipBytes;
@@ -221,8 +226,11 @@ int rtxStreamMark(ZQCTXT* pctxt, ZQSIZE readAheadLimit)
       pStream->reset(pStream);
       if (pStream->skip != 0) pStream->skip(pStream, pStream->nextMarkOffset);
    }
+   // The mark's place in the buffer, or none while the buffer does not
+   // serve the stream.
    ZQUINT32 oldSaved = pctxt->savedByteIndex;
-   if (rtxiStreamBufServed(pStream)) pctxt->savedByteIndex = pctxt->buffer.byteIndex;
+   pctxt->savedByteIndex = rtxiStreamBufServed(pStream)
+      ? pctxt->buffer.byteIndex : RTXSTREAM_ALLONES;
 
    stat = pStream->mark(pStream, readAheadLimit);
    if (stat < 0) {

@@ -95,6 +95,8 @@ size_t scanInvalid(const ZQUTF8CHAR* text, size_t len) {
          if (len - i > 1) {
             if (!isContinuation(text[i + 1])) return i;
             i += 2;
+            // Runs of 2-byte characters (Latin, Greek, Cyrillic...) stay here.
+            while (len - i > 1 && (text[i] & 0xE0) == 0xC0 && isContinuation(text[i + 1])) i += 2;
             continue;
          }
       }
@@ -138,6 +140,15 @@ ZQSIZE rtxCalcUTF8Len(const ZQUTF8CHAR* text, size_t nbytes) {
          size_t run = asciiPrefix(text + i);
          i += run;
          count += run;
+         if (run == 8) {
+            size_t start = i;
+            while (nbytes - i >= 32 &&
+                   ((load64(text + i) | load64(text + i + 8) | load64(text + i + 16) |
+                     load64(text + i + 24)) & kHighBits) == 0) {
+               i += 32;
+            }
+            count += i - start;
+         }
          continue;
       }
       int trail = trailCount(text[i]);

@@ -127,6 +127,20 @@ TEST(Base64, DecodeIntoCallersBuffer)
    EXPECT_EQ(rtxBase64DecodeDataToFSB(nullptr, "YW!j", 4, buf, 8), RTXERR_INVALID_BASE64);
    EXPECT_EQ(rtxBase64DecodeDataToFSB(nullptr, "Y===", 4, buf, 8), RTXERR_INVALID_BASE64);
 
+   /* A buffer of exactly the decoded length: nothing is written past it,
+      whatever the length (the fast path stores 8 bytes at a time). */
+   TestCtxt enc;
+   for (size_t n = 0; n <= 40; n++) {
+      std::string bytes;
+      for (size_t k = 0; k < n; k++) bytes += (char)('a' + k % 3);
+      std::string text = encode(&enc, bytes);
+      ZQOCTET area[64];
+      memset(area, '#', sizeof area);
+      ASSERT_EQ(rtxBase64DecodeDataToFSB(nullptr, text.data(), text.size(), area, n), (int)n);
+      EXPECT_EQ(std::string((const char*)area, n), bytes);
+      for (size_t k = n; k < sizeof area; k++) ASSERT_EQ(area[k], '#') << n;
+   }
+
    TestCtxt t;
    EXPECT_EQ(rtxBase64DecodeDataToFSB(&t, "YWJjYQ==", 8, buf, 3), RTXERR_BUFFER_OVERFLOW);
    EXPECT_EQ(t.lastStatus(), RTXERR_BUFFER_OVERFLOW);

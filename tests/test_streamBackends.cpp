@@ -25,7 +25,8 @@ std::string readN(ZQCTXT* p, ZQSIZE n, int expect = 0)
    return s;
 }
 
-/* Opens a reader over `bytes`: a memory block, or a scratch file. */
+/* Opens a reader over `bytes` (which must outlive it): a memory block, or
+   a scratch file. */
 void openReader(ZQCTXT* p, bool file, const std::string& bytes, const char* name)
 {
    if (file) {
@@ -183,7 +184,8 @@ TEST(StreamBackends, OperationsCheckKindAndDirection)
       SCOPED_TRACE(file ? "file" : "memory");
       Context c;
       ZQCTXT* p = c.get();
-      openReader(p, file, "abcdef", "kinds.bin");
+      const std::string bytes = "abcdef";  // outlives the memory reader
+      openReader(p, file, bytes, "kinds.bin");
       ZQRTSTREAM* s = p->pStream;
       ZQOCTET out[4];
       ZQUINT32 pos;

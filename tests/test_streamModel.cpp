@@ -1,0 +1,300 @@
+// Randomised model tests: messages of 0 to 200 KB read from and written to
+// file and memory streams through random sequences of buffer and stream
+// operations, checked against a shadow copy of the bytes.  The reads check
+// every delivered byte, the bit offset after each step, the I/O byte count
+// and the capture buffer against what the back-end really delivered.
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "rtx.h"
+#include "rtxMemBuf.h"
+#include "streamFixture.h"
+
+using zqtest::Context;
+
+namespace {
+
+/* Records what the back-end delivers through its read operation. */
+struct ReadSpy {
+   ZQStreamReadFunc read = 0;
+   std::string delivered;
+} g_spy;
+
+int spyRead(ZQRTSTREAM* s, ZQOCTET* p, ZQSIZE n)
+{
+   int r = g_spy.read(s, p, n);
+   if (r > 0 && p) g_spy.delivered.append((const char*)p, (size_t)r);
+   return r;
+}
+
+/* Request sizes clustered around the 1024-byte thresholds. */
+ZQSIZE pickSize(std::mt19937& rng)
+{
+   switch (rng() % 10) {
+   case 0: case 1: case 2: return 1 + rng() % 16;
+   case 3: return 1020 + rng() % 10;
+   case 4: return 2040 + rng() % 20;
+   case 5: return rng() % 5000;
+   case 6: return 0;
+   case 7: return rng() % 300;
+   case 8: return 8000 + rng() % 8000;
+   default: return 1 + rng() % 1100;
+   }
+}
+
+size_t pickMessageSize(std::mt19937& rng, unsigned seed)
+{
+   switch (seed % 5) {
+   case 0: return 0;
+   case 1: return 200 * 1024;
+   case 2: return 1023 + rng() % 3;
+   default: return rng() % (200 * 1024 + 1);
+   }
+}
+
+std::string memBufBytes(ZQRTMEMBUF* m)
+{
+   return std::string((const char*)rtxMemBufGetData(m, 0), rtxMemBufGetDataLen(m));
+}
+
+void runReadModel(unsigned seed, bool file)
+{
+   std::mt19937 rng(seed);
+   const std::string msg = zqtest::patternBytes(pickMessageSize(rng, seed), seed);
+   const size_t len = msg.size();
+   Context c;
+   ZQCTXT* p = c.get();
+   std::string path = zqtest::scratchPath("model_read_" + std::to_string(seed));
+   if (file) {
+      zqtest::writeFile(path, msg);
+      ASSERT_EQ(0, rtxStreamFileCreateReader(p, path.c_str()));
+   }
+   else {
+      ASSERT_EQ(0, rtxStreamMemoryAttach(p, (ZQOCTET*)msg.data(), (ZQSIZE)len, RTXSTRMF_INPUT));
+   }
+   g_spy = ReadSpy();
+   g_spy.read = p->pStream->read;
+   p->pStream->read = spyRead;
+   ZQRTMEMBUF cap;
+   rtxMemBufInit(p, &cap, 0);
+   rtxStreamSetCapture(p, &cap);
+
+   size_t pos = 0;             // the model's cursor
+   long streamMark = -1;       // position of an unused rtxStreamMark
+   long bufMark = -1;          // position held by rtxMarkPos
+   ZQUINT64 skipped = 0;       // bytes rtxStreamSkip counts
+   std::string out;
+   bool ended = false;
+
+   for (int step = 0; step < 1500 && !ended; step++) {
+      ZQSIZE n = pickSize(rng);
+      unsigned op = rng() % 12;
+      SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) +
+                   " n " + std::to_string(n) + " pos " + std::to_string(pos));
+      bool fits = pos + n <= len;
+      switch (op) {
+      case 0: case 1: case 2: case 3: {  // read into a destination
+         out.assign(n, '\0');
+         int stat = rtxReadBytes(p, n ? (ZQOCTET*)&out[0] : 0, n);
+         if (!fits) {
+            ASSERT_EQ(RTXERR_END_OF_FILE, stat);
+            ended = true;
+            break;
+         }
+         ASSERT_EQ(0, stat);
+         ASSERT_TRUE(out == msg.substr(pos, n));
+         if (n > 0) {
+            ASSERT_EQ((ZQOCTET)msg[pos + n - 1], p->lastByte);
+         }
+         pos += n;
+         break;
+      }
+      case 4: {  // skip through the buffer
+         int stat = rtxReadBytes(p, 0, n);
+         if (!fits) {
+            ASSERT_EQ(RTXERR_END_OF_FILE, stat);
+            ended = true;
+            break;
+         }
+         ASSERT_EQ(0, stat);
+         pos += n;
+         break;
+      }
+      case 5: {  // in place or in a heap block
+         ZQOCTET* q = 0;
+         ZQBOOL alloc = FALSE;
+         int stat = rtxReadBytesDynamic(p, &q, n, &alloc);
+         if (!fits) {
+            ASSERT_EQ(RTXERR_END_OF_FILE, stat);
+            ended = true;
+            break;
+         }
+         ASSERT_EQ(0, stat);
+         ASSERT_EQ(0, n ? std::memcmp(q, msg.data() + pos, n) : 0);
+         if (alloc) rtxMemHeapFreePtr(p, q);
+         pos += n;
+         break;
+      }
+      case 6: {  // stream skip within the data
+         // Counted are the bytes skipped in the buffer when all of them are
+         // there, else only those passed to the back-end.
+         ZQSIZE k = (ZQSIZE)std::min<size_t>(n, len - pos);
+         ZQUINT32 held = (p->pStream->flags & RTXSTRMF_USECTXTBUF)
+            ? p->buffer.size - p->buffer.byteIndex : 0;
+         ASSERT_EQ(0, rtxStreamSkip(p, k));
+         skipped += k <= held ? k : k - held;
+         pos += k;
+         break;
+      }
+      case 7:
+         ASSERT_EQ(0, rtxStreamMark(p, n));
+         streamMark = (long)pos;
+         break;
+      case 8:
+         if (streamMark < 0) break;
+         ASSERT_EQ(0, rtxStreamReset(p));
+         pos = (size_t)streamMark;
+         streamMark = -1;
+         break;
+      case 9: {
+         ZQUINT32 m = 0;
+         ASSERT_EQ(0, rtxMarkPos(p, &m));
+         ASSERT_EQ(pos, m);
+         bufMark = (long)pos;
+         break;
+      }
+      case 10:
+         if (bufMark < 0) break;
+         ASSERT_EQ(0, rtxResetToPos(p, (ZQUINT32)bufMark));
+         pos = (size_t)bufMark;
+         break;
+      default: {  // position query
+         ZQUINT32 m = 0;
+         ASSERT_EQ(0, rtxStreamGetPos(p, &m));
+         ASSERT_EQ(pos, m);
+         break;
+      }
+      }
+      if (!ended) {
+         ASSERT_EQ(pos * 8, rtxCtxtGetBitOffset(p));
+      }
+      ASSERT_EQ(g_spy.delivered.size() + skipped, rtxCtxtGetIOByteCount(p));
+   }
+   // Read the rest, then the end of the data.
+   if (!ended) {
+      out.assign(len - pos, '\0');
+      ASSERT_EQ(0, rtxReadBytes(p, out.empty() ? 0 : (ZQOCTET*)&out[0], (ZQSIZE)out.size()));
+      ASSERT_TRUE(out == msg.substr(pos));
+      ZQOCTET b;
+      ASSERT_EQ(RTXERR_END_OF_FILE, rtxReadBytes(p, &b, 1));
+   }
+   ASSERT_TRUE(memBufBytes(&cap) == g_spy.delivered);
+   rtxStreamSetCapture(p, 0);
+   rtxMemBufFree(&cap);
+   ASSERT_EQ(0, rtxStreamClose(p));
+   if (file) std::remove(path.c_str());
+}
+
+enum WriteTarget { FILE_BY_NAME, FILE_ATTACHED, MEMORY_OWNED, MEMORY_ATTACHED };
+
+void runWriteModel(unsigned seed, WriteTarget target)
+{
+   std::mt19937 rng(seed);
+   const std::string msg = zqtest::patternBytes(pickMessageSize(rng, seed), seed + 100);
+   const size_t len = msg.size();
+   Context c;
+   ZQCTXT* p = c.get();
+   std::string path = zqtest::scratchPath("model_write_" + std::to_string(seed));
+   std::string block(len + 1, '\0');
+   FILE* fp = 0;
+   switch (target) {
+   case FILE_BY_NAME: ASSERT_EQ(0, rtxStreamFileCreateWriter(p, path.c_str())); break;
+   case FILE_ATTACHED:
+      fp = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(nullptr, fp);
+      ASSERT_EQ(0, rtxStreamFileAttach(p, fp, RTXSTRMF_OUTPUT));
+      break;
+   case MEMORY_OWNED: ASSERT_EQ(0, rtxStreamMemoryCreateWriter(p, 0, 0)); break;
+   case MEMORY_ATTACHED:
+      ASSERT_EQ(0, rtxStreamMemoryCreateWriter(p, (ZQOCTET*)&block[0], (ZQSIZE)len + 1));
+      break;
+   }
+   ZQRTMEMBUF cap;
+   rtxMemBufInit(p, &cap, 0);
+   rtxStreamSetCapture(p, &cap);
+
+   size_t pos = 0;
+   for (int step = 0; pos < len; step++) {
+      ZQSIZE n = (ZQSIZE)std::min<size_t>(pickSize(rng), len - pos);
+      unsigned op = rng() % 8;
+      SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) +
+                   " n " + std::to_string(n) + " pos " + std::to_string(pos));
+      if (op < 5) {
+         ASSERT_EQ(0, rtxWriteBytes(p, (const ZQOCTET*)msg.data() + pos, n));
+      }
+      else if (op < 7) {
+         // The encoders' way: make room, then fill the buffer in place.
+         ASSERT_EQ(0, rtxCheckOutputBuffer(p, n));
+         ASSERT_LE(p->buffer.byteIndex + n, p->buffer.size);
+         if (n) std::memcpy(p->buffer.data + p->buffer.byteIndex, msg.data() + pos, n);
+         p->buffer.byteIndex += n;
+      }
+      else {
+         ASSERT_EQ(0, rtxStreamFlush(p));
+         n = 0;
+      }
+      pos += n;
+      ASSERT_EQ(pos * 8, rtxCtxtGetBitOffset(p));
+   }
+   ASSERT_EQ(0, rtxStreamFlush(p));
+   ASSERT_EQ(len, p->pStream->ioBytes);
+   ASSERT_TRUE(memBufBytes(&cap) == msg);
+   rtxStreamSetCapture(p, 0);
+   rtxMemBufFree(&cap);
+
+   std::string written;
+   if (target == MEMORY_OWNED || target == MEMORY_ATTACHED) {
+      ZQSIZE n = 0;
+      ZQOCTET* data = rtxStreamMemoryGetBuffer(p, &n);
+      ASSERT_EQ(len, n);
+      written.assign(len ? (const char*)data : "", n);
+      if (target == MEMORY_ATTACHED) {
+         ASSERT_EQ((const char*)data, block.data());
+      }
+   }
+   ASSERT_EQ(0, rtxStreamClose(p));
+   if (fp) std::fclose(fp);
+   if (target == FILE_BY_NAME || target == FILE_ATTACHED) {
+      written = zqtest::readFile(path);
+      std::remove(path.c_str());
+   }
+   ASSERT_TRUE(written == msg) << "written " << written.size() << " of " << len;
+}
+
+} // namespace
+
+TEST(StreamReadModel, RandomOperationsAgainstShadowCopy)
+{
+   for (unsigned seed = 1; seed <= 10; seed++) {
+      for (bool file : {false, true}) {
+         SCOPED_TRACE("seed " + std::to_string(seed) + (file ? " file" : " memory"));
+         runReadModel(seed, file);
+         if (HasFatalFailure()) return;
+      }
+   }
+}
+
+TEST(StreamWriteModel, RandomWritesReproduceTheMessage)
+{
+   for (unsigned seed = 1; seed <= 10; seed++) {
+      for (WriteTarget t : {FILE_BY_NAME, FILE_ATTACHED, MEMORY_OWNED, MEMORY_ATTACHED}) {
+         SCOPED_TRACE("seed " + std::to_string(seed) + " target " + std::to_string(t));
+         runWriteModel(seed, t);
+         if (HasFatalFailure()) return;
+      }
+   }
+}
