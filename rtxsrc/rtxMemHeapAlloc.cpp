@@ -31,28 +31,23 @@ static void* allocRaw(ZQRTMemHeap* h, size_t n)
 }
 
 /* Takes need units from the front of the free element that owns link l
- * (owner size s). */
+ * (owner size s).  Headers are written whole: one store each. */
 static inline void* carve(ZQRTMemHeap* h, ZQRTMemBlk* b, unsigned l, unsigned s,
                           unsigned need)
 {
    unsigned start = l + 1 - s;
    ZQRTMemElem* e = elemAt(b, start);
    unsigned r = s - need;
+   RTXMEM_CHECK_INDEX(start);
    if (r >= 2) {
       /* The remainder keeps the link in its last unit: the ring is unchanged. */
-      e->nunits = (ZQUINT16)need;
-      ZQRTMemElem* rest = elemAt(b, start + need);
-      rest->nunits = (ZQUINT16)r;
-      rest->prevOff = (ZQUINT16)need;
-      rest->flags = RTMEM_FREE;
+      putHdr(elemAt(b, start + need), r, need, 0, RTMEM_FREE, 0);
       elemAt(b, l + 1)->prevOff = (ZQUINT16)r;
+      e->nunits = (ZQUINT16)need;
    } else {
       ringUnlink(b, l);
    }
-   RTXMEM_CHECK_INDEX(start);
-   e->flags = 0;
-   e->refcnt = 1;
-   e->beginOff = (ZQUINT16)start;
+   putAllocated(e, start);
    h->curMemBlk = b;
    return dataOf(e);
 }
@@ -151,7 +146,9 @@ static void* allocNewBlk(ZQRTMemHeap* h, unsigned need)
    return dataOf(e);
 }
 
-void* rtxMemHeapAlloc(void* ppvMemHeap, size_t nbytes)
+/* The whole allocation: heap creation, the check, raw blocks and the search
+ * through every block, new blocks. */
+static void* __attribute__((noinline)) allocSlow(void* ppvMemHeap, size_t nbytes)
 {
    if (ppvMemHeap == nullptr) return nullptr;
    ZQRTMemHeap* h = *(ZQRTMemHeap**)ppvMemHeap;
@@ -166,8 +163,6 @@ void* rtxMemHeapAlloc(void* ppvMemHeap, size_t nbytes)
       return allocRaw(h, nbytes);
    unsigned need = nbytes == 0 ? 2u : (unsigned)u + 1;
 
-   /* Fast path: the current block usually has room (maxFreeElem is exact
-    * or unknown, never too small). */
    ZQRTMemBlk* first = h->curMemBlk;
    if (first != nullptr) {
       ZQRTMemBlk* b = first;
@@ -180,6 +175,13 @@ void* rtxMemHeapAlloc(void* ppvMemHeap, size_t nbytes)
       } while (b != first);
    }
    return allocNewBlk(h, need);
+}
+
+void* rtxMemHeapAlloc(void* ppvMemHeap, size_t nbytes)
+{
+   /* Nearly every allocation of a message takes the fast path. */
+   void* p = rtxMemHeapAllocFastPath(ppvMemHeap, nbytes);
+   return p != nullptr ? p : allocSlow(ppvMemHeap, nbytes);
 }
 
 void* rtxMemHeapAllocZ(void* ppvMemHeap, size_t nbytes)

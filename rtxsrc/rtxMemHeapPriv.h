@@ -129,6 +129,19 @@ inline bool codeOk(const ZQRTMemElem* e) {
    return g[0] == RTXMEM_CODE_GUARD && g[1] == RTXMEM_CODE_GUARD &&
           g[2] == RTXMEM_CODE_GUARD && g[3] == RTXMEM_CODE_GUARD;
 }
+/* Writes a whole header with one store. */
+inline void putHdr(ZQRTMemElem* e, unsigned nunits, unsigned prevOff, unsigned beginOff,
+                   unsigned flags, unsigned refcnt) {
+   ZQRTMemElem t = {(ZQUINT16)nunits, (ZQUINT16)prevOff, (ZQUINT16)beginOff,
+                    (ZQUINT8)flags, (ZQUINT8)refcnt};
+   memcpy(e, &t, sizeof t);
+}
+/* Marks e allocated at unit index i with count 1; nunits and prevOff are
+ * left alone (the caller sets nunits, prevOff is already right). */
+inline void putAllocated(ZQRTMemElem* e, unsigned i) {
+   struct { ZQUINT16 beginOff; ZQUINT8 flags, refcnt; } t = {(ZQUINT16)i, 0, 1};
+   memcpy(&e->beginOff, &t, sizeof t);
+}
 inline void setGuard(void* p) { memset(p, RTXMEM_CODE_GUARD, 4); }
 
 /* Size of the free element that owns the link at unit index l. */

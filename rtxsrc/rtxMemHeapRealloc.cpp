@@ -45,9 +45,11 @@ void* rtxMemHeapRealloc(void* ppvMemHeap, void* mem_p, size_t nbytes)
    if (e->refcnt == 0 || (e->flags & RTMEM_FREE)) return nullptr;
 
    if (e->refcnt > 1) {
-      /* The other owners keep the old element. */
-      e->refcnt--;
-      return moveElem(ppvMemHeap, e, mem_p, nbytes);
+      /* The other owners keep the old element; the caller's reference moves
+       * to the copy, and stays with the old element when there is none. */
+      void* q = moveElem(ppvMemHeap, e, mem_p, nbytes);
+      if (q != nullptr) e->refcnt--;
+      return q;
    }
 
    if (e->flags & RTMEM_RAW) {

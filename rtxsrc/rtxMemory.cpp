@@ -31,6 +31,8 @@ int rtxMemHeapCreateExt(void* ppvMemHeap, ZQMallocFunc malloc_func,
                         ZQReallocFunc realloc_func, ZQFreeFunc free_func)
 {
    if (ppvMemHeap == nullptr) return RTXERR_INVALID_PARAM;
+   /* Without a free function nothing could ever be given back. */
+   if (free_func == nullptr) return RTXERR_INVALID_PARAM;
    if (malloc_func == nullptr) return RTXERR_NO_MEMORY;
    ZQRTMemHeap* h = (ZQRTMemHeap*)malloc_func(sizeof(ZQRTMemHeap));
    if (h == nullptr) return RTXERR_NO_MEMORY;

@@ -155,8 +155,62 @@ ZQRT_API ZQRTMemFreeLink* rtxMemHeapGetPrevFree(const ZQRTMemBlk* pMemBlk,
 ZQRT_API void rtxMemHeapCheck(void* ppvMemHeap, const char* file, int line);
 ZQRT_API void rtxMemHeapPrint(void* ppvMemHeap);
 
+/* In-line fast path of rtxMemHeapAlloc for requests carved from a block:
+ * the first step of its search, taken when the current block's start link
+ * fits, its successor in the free ring offers no smaller fit and the rest
+ * after carving is a free element of 2 units or more (the rest keeps the free
+ * link, so the ring is untouched).  Unit indexes stay below 65532 here since
+ * a block has at most 65535 units.  Returns null when the step does not
+ * apply (the flags that change allocation are set, no current block, ...);
+ * rtxMemHeapAlloc then makes the same choice the long way. */
+static inline void* rtxMemHeapAllocFastPath(void* ppvMemHeap, size_t nbytes)
+{
+   ZQRTMemHeap* h;
+   ZQRTMemBlk* b;
+   if (ppvMemHeap != NULL && (h = *(ZQRTMemHeap**)ppvMemHeap) != NULL &&
+       !(h->flags & (RTMH_CHECKHEAP | RTMH_USESYSALLOC)) &&
+       nbytes <= (size_t)65532u * 8u && (b = h->curMemBlk) != NULL) {
+      unsigned need = nbytes == 0 ? 2u : (unsigned)((nbytes + 7u) >> 3) + 1u;
+      if (b->maxFreeElem >= need) {
+         unsigned char* u0 = (unsigned char*)b + sizeof(ZQRTMemBlk);
+         unsigned l = b->freeElemOff;
+         ZQRTMemElem* after = (ZQRTMemElem*)(u0 + (size_t)(l + 1) * 8u);
+         unsigned s = after->prevOff;
+         if (s >= need + 2) {
+            unsigned m = ((ZQRTMemFreeLink*)(u0 + (size_t)l * 8u))->nextFree;
+            unsigned t = ((ZQRTMemElem*)(u0 + (size_t)(m + 1) * 8u))->prevOff;
+            if (t < need || t >= s) {
+               unsigned start = l + 1 - s;
+               ZQRTMemElem* e = (ZQRTMemElem*)(u0 + (size_t)start * 8u);
+               ZQRTMemElem* rest = e + need;
+               b->maxFreeElem = 0xffffu;
+               rest->nunits = (ZQUINT16)(s - need);
+               rest->prevOff = (ZQUINT16)need;
+               rest->beginOff = 0;
+               rest->flags = RTMEM_FREE;
+               rest->refcnt = 0;
+               after->prevOff = (ZQUINT16)(s - need);
+               e->nunits = (ZQUINT16)need;
+               e->beginOff = (ZQUINT16)start;
+               e->flags = 0;
+               e->refcnt = 1;
+               return e + 1;
+            }
+         }
+      }
+   }
+   return NULL;
+}
+
+/* rtxMemHeapAlloc with its fast path in line. */
+static inline void* rtxMemHeapAllocFast(void* ppvMemHeap, size_t nbytes)
+{
+   void* p = rtxMemHeapAllocFastPath(ppvMemHeap, nbytes);
+   return p != NULL ? p : rtxMemHeapAlloc(ppvMemHeap, nbytes);
+}
+
 /* Short forms on a context. */
-#define rtxMemAlloc(pctxt, nbytes)    rtxMemHeapAlloc(pctxt, nbytes)
+#define rtxMemAlloc(pctxt, nbytes)    rtxMemHeapAllocFast(pctxt, nbytes)
 #define rtxMemAllocZ(pctxt, nbytes)   rtxMemHeapAllocZ(pctxt, nbytes)
 #define rtxMemSysAlloc(pctxt, nbytes) rtxMemHeapSysAlloc(pctxt, nbytes)
 #define rtxMemSysAllocZ(pctxt, nbytes) rtxMemHeapSysAllocZ(pctxt, nbytes)
@@ -168,7 +222,7 @@ ZQRT_API void rtxMemHeapPrint(void* ppvMemHeap);
 #define rtxMemAutoPtrGetRefCount(pctxt, p) rtxMemHeapAutoPtrGetRefCount(pctxt, (void*)(p))
 #define rtxMemRealloc(pctxt, p, n)    rtxMemHeapRealloc(pctxt, p, n)
 #define rtxMemFreePtr(pctxt, p)       rtxMemHeapFreePtr(pctxt, (void*)(p))
-#define rtxMemAllocType(pctxt, type)  ((type*)rtxMemHeapAlloc(pctxt, sizeof(type)))
+#define rtxMemAllocType(pctxt, type)  ((type*)rtxMemHeapAllocFast(pctxt, sizeof(type)))
 #define rtxMemAllocTypeZ(pctxt, type) ((type*)rtxMemHeapAllocZ(pctxt, sizeof(type)))
 
 ZQRT_END_DECLS

@@ -84,6 +84,9 @@ TEST(MemHeapCreate, FailureLeavesHandleAlone)
    EXPECT_EQ(rtxMemHeapCreateExt(&heap, failAllocMalloc, nullptr, failAllocFree),
              RTXERR_NO_MEMORY);
    EXPECT_EQ(heap, nullptr);
+   EXPECT_EQ(rtxMemHeapCreateExt(&heap, failAllocMalloc, nullptr, nullptr),
+             RTXERR_INVALID_PARAM);
+   EXPECT_EQ(heap, nullptr);
    failAllocReset(1);
    /* Allocation through a handle holding null creates the heap first. */
    EXPECT_EQ(rtxMemHeapAlloc(&heap, 10), nullptr);
@@ -868,6 +871,16 @@ static void scriptedSequence()
          live[i] = q;
       }
       rtxMemHeapCheck(&heap, "script", __LINE__);
+   }
+   /* A shared element: a failed move keeps the caller's reference. */
+   char* sh = (char*)rtxMemHeapAlloc(&heap, 24);
+   if (sh != nullptr) {
+      rtxMemHeapAutoPtrRef(&heap, sh);
+      char* moved = (char*)rtxMemHeapRealloc(&heap, sh, 5000);
+      EXPECT_EQ(rtxMemHeapAutoPtrGetRefCount(&heap, sh), moved ? 1 : 2);
+      if (moved) rtxMemHeapFreePtr(&heap, moved);
+      else rtxMemHeapFreePtr(&heap, sh);
+      EXPECT_EQ(rtxMemHeapFreePtr(&heap, sh), 0);
    }
    void* sys = rtxMemHeapSysAlloc(&heap, 64);
    rtxMemHeapSysFreePtr(&heap, sys);
