@@ -30,6 +30,10 @@ cmake --build "$scratch/consumer" >/dev/null
 "$scratch/consumer/consumer_shared"
 "$scratch/consumer/consumer_static"
 
+if ! command -v pkg-config >/dev/null; then
+  echo "check-install: CMake package works; pkg-config not installed, its half skipped"
+  exit 0
+fi
 pcdir=$(dirname "$(find "$prefix" -name zqrt.pc | head -n 1)")
 flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs zqrt)
 # shellcheck disable=SC2086
