@@ -89,15 +89,7 @@ static void putUnaligned(ZQRTBuffer* b, const ZQOCTET* data, ZQUINT32 nbits)
    }
    else {
       out[0] = (ZQOCTET)(out[0] | (data[0] >> u));
-      ZQUINT32 j = 1;
-      // Eight output bytes per step from the nine source bytes j-1 .. j+7.
-      while (j + 8 <= m && j + 7 < nsrc) {
-         ZQUINT64 w = (rtxiBitWord(data + j - 1) << k) | (ZQUINT64)(data[j + 7] >> u);
-         rtxiStoreBE64(out + j, w);
-         j += 8;
-      }
-      for (; j < m; j++)
-         out[j] = (ZQOCTET)((data[j - 1] << k) | (data[j] >> u));
+      rtxiShiftBytes(out + 1, data, m - 1, k);
       // The last byte takes data[m] only when the field reaches into it.
       unsigned last = (unsigned)(data[m - 1] << k);
       if (m < nsrc) last |= data[m] >> u;

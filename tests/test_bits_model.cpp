@@ -277,10 +277,9 @@ void runDecodeModel(unsigned seed, Source source)
    uint64_t pos = 0;
    std::vector<ZQOCTET> dest;
 
-   unsigned opsDone = 0;
    bool fetchPending = false;         // a stream move past the buffer awaits the next read
    std::vector<std::string> recent;   // the last operations, for failure reports
-   for (unsigned op = 0; op < 400 && !::testing::Test::HasFailure(); op++, opsDone++) {
+   for (unsigned op = 0; op < 400 && !::testing::Test::HasFailure(); op++) {
       std::string hist;
       for (auto& h : recent) hist += h + "; ";
       SCOPED_TRACE("before: " + hist);
@@ -425,7 +424,6 @@ void runDecodeModel(unsigned seed, Source source)
          ASSERT_TRUE(std::equal(b.data, b.data + b.size, msg.begin() + (long)first));
       }
    }
-   if (getenv("BITS_DEBUG")) fprintf(stderr, "seed %u src %d msg %zu ops %u pos %llu\n", seed, (int)source, msg.size(), opsDone, (unsigned long long)pos);
    rtxFreeContext(&ctxt);
    if (source == Source::File) remove(path.c_str());
 }
