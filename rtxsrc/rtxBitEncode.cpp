@@ -46,15 +46,14 @@ static int encBitsSlow(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
 extern "C" int rtxEncBit(ZQCTXT* pctxt, ZQBOOL value)
 {
    ZQRTBuffer* b = &pctxt->buffer;
+   // A partial byte is always in the buffer; the test still guards a cursor
+   // that a move left beyond the end.
+   if (b->byteIndex >= b->size) return encBitsSlow(pctxt, value & 1u, 1);
    int k = b->bitOffset;
-   if (k == 8) {
-      if (!rtxiBufferFits(pctxt, 1)) return encBitsSlow(pctxt, value & 1u, 1);
+   if (k == 8)
       b->data[b->byteIndex] = (ZQOCTET)((value & 1u) << 7);
-   }
-   else {
-      // The partial byte is in the buffer already: no room check.
+   else
       b->data[b->byteIndex] = (ZQOCTET)(b->data[b->byteIndex] | ((value & 1u) << (k - 1)));
-   }
    if (--k == 0) { b->byteIndex++; k = 8; }
    b->bitOffset = (ZQINT16)k;
    return 0;

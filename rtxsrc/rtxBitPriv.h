@@ -35,9 +35,10 @@ static inline void rtxiShiftBytes(ZQOCTET* dest, const ZQOCTET* in, ZQUINT32 c, 
    /* Sixteen bytes a step in 16-bit lanes: the bits a shift carries from one
       byte into its neighbour are cleared by the per-byte masks. */
    typedef ZQUINT16 v8 __attribute__((vector_size(16)));
-   const ZQUINT16 hi = (ZQUINT16)((0xFFu << s) & 0xFFu), lo = (ZQUINT16)(0xFFu >> (8 - s));
-   const v8 maskHi = {0, 0, 0, 0, 0, 0, 0, 0};
-   const v8 mh = maskHi + (ZQUINT16)(hi | hi << 8), ml = maskHi + (ZQUINT16)(lo | lo << 8);
+   const ZQUINT16 hi = (ZQUINT16)(((0xFFu << s) & 0xFFu) * 0x101u);
+   const ZQUINT16 lo = (ZQUINT16)((0xFFu >> (8 - s)) * 0x101u);
+   const v8 mh = {hi, hi, hi, hi, hi, hi, hi, hi};
+   const v8 ml = {lo, lo, lo, lo, lo, lo, lo, lo};
    for (; j + 16 <= c; j += 16) {
       v8 a, b;
       memcpy(&a, in + j, 16);

@@ -97,6 +97,7 @@ int rtxReadBytesSafe(ZQCTXT* pctxt, ZQOCTET* buffer, ZQSIZE bufsize, ZQSIZE noct
 int rtxReadBytesDynamic(ZQCTXT* pctxt, ZQOCTET** ppdata, ZQSIZE nocts, ZQBOOL* pMemAlloc)
 {
    ZQRTBuffer* b = &pctxt->buffer;
+   if (ppdata == 0 || pMemAlloc == 0) return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
    *pMemAlloc = FALSE;
    if (!rtxiBufferFits(pctxt, nocts)) {
       if (!rtxiStreamMode(pctxt)) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "rtxStream.h"
+#include "rtxBuffer.h"
 #include "rtxContext.h"
 #include "rtxDiag.h"
 #include "rtxErrPriv.h"
@@ -187,6 +188,12 @@ int rtxStreamSkip(ZQCTXT* pctxt, ZQSIZE skipBytes)
          pctxt->buffer.byteIndex += skipBytes;
          pStream->ioBytes += skipBytes;
          return 0;
+      }
+      if (pStream->flags & RTXSTRMF_POSMARKED) {
+         // rtxMarkPos holds a position: the bytes after it must stay in the
+         // buffer, so they are read rather than skipped in the stream.
+         int stat = rtxReadBytes(pctxt, 0, skipBytes);
+         return stat != 0 ? LOG_RTERR(pctxt, stat) : 0;
       }
       pctxt->buffer.byteIndex = pctxt->buffer.size;
       skipBytes -= avail;

@@ -134,8 +134,10 @@ void runEncodeModel(unsigned seed, Sink sink)
       else if (kind < 55) {
          uint32_t v = (uint32_t)rng();             // bits above the width are ignored
          unsigned n = rng() % 33;
-         what = "rtxEncBits " + std::to_string(n);
-         stat = rtxEncBits(&ctxt, v, n);
+         // The header's in-line path, or the function itself.
+         bool call = rng() % 2;
+         what = std::string(call ? "(rtxEncBits) " : "rtxEncBits ") + std::to_string(n);
+         stat = call ? (rtxEncBits)(&ctxt, v, n) : rtxEncBits(&ctxt, v, n);
          ref.putValue(v, n);
       }
       else if (kind < 85) {
@@ -308,8 +310,10 @@ void runDecodeModel(unsigned seed, Source source)
       else if (kind < 45) {
          unsigned n = rng() % 33;
          bool skip = rng() % 8 == 0;
-         what = "rtxDecBits " + std::to_string(n);
-         stat = rtxDecBits(&ctxt, skip ? nullptr : &v32, n);
+         bool call = rng() % 2;
+         what = std::string(call ? "(rtxDecBits) " : "rtxDecBits ") + std::to_string(n);
+         stat = call ? (rtxDecBits)(&ctxt, skip ? nullptr : &v32, n)
+                     : rtxDecBits(&ctxt, skip ? nullptr : &v32, n);
          need = n;
          if (stat == 0 && !skip) { ASSERT_EQ(v32, refValue(msg, pos, n)) << what; }
       }

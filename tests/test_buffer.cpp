@@ -66,6 +66,8 @@ TEST(BufferBytes, WriteAndReadWithoutStream)
    ASSERT_EQ(0, rtxInitContextBuffer(p, fixed, 8));
    EXPECT_EQ(0, rtxWriteBytes(p, (const ZQOCTET*)"abc", 3));
    EXPECT_EQ(0, rtxWriteBytes(p, (const ZQOCTET*)"x", 0));
+   EXPECT_EQ(RTXERR_INVALID_PARAM, rtxWriteBytes(p, 0, 1));
+   rtxErrReset(p);
    EXPECT_EQ('c', p->lastByte);
    EXPECT_EQ(RTXERR_BUFFER_OVERFLOW, rtxWriteBytes(p, (const ZQOCTET*)"defghi", 6));
    EXPECT_EQ(3u, p->buffer.byteIndex);
