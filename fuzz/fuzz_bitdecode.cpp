@@ -12,6 +12,7 @@
 #include "rtxStreamMemory.h"
 
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
@@ -30,10 +31,12 @@ uint32_t refValue(uint64_t pos, unsigned n)
    return v;
 }
 
-void check(bool cond)
+void failAt(int line)
 {
-   if (!cond) abort();
+   fprintf(stderr, "fuzz_bitdecode: check at line %d failed\n", line);
+   abort();
 }
+#define check(cond) ((cond) ? (void)0 : failAt(__LINE__))
 
 }  // namespace
 
@@ -50,17 +53,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
    ZQCTXT ctxt;
    if (rtxInitContext(&ctxt) != 0) return 0;
+   // The copy has one spare byte: a null address would make
+   // rtxInitContextBuffer create a dynamic buffer of its own.
    std::vector<uint8_t> copy(g_msg, g_msg + g_len);
-   int stat = useStream ? rtxStreamMemoryCreateReader(&ctxt, copy.data(), (ZQSIZE)copy.size())
-                        : rtxInitContextBuffer(&ctxt, copy.data(), (ZQSIZE)copy.size());
+   copy.push_back(0);
+   int stat = useStream ? rtxStreamMemoryCreateReader(&ctxt, copy.data(), (ZQSIZE)g_len)
+                        : rtxInitContextBuffer(&ctxt, copy.data(), (ZQSIZE)g_len);
    if (stat != 0) { rtxFreeContext(&ctxt); return 0; }
 
    const uint64_t end = (uint64_t)g_len * 8;
    uint64_t pos = 0;
    bool exact = true;                 // no failure yet: results must match
+   bool fetchPending = false;         // a stream move past the buffer awaits a read
    std::vector<uint8_t> arr;
    for (size_t i = 0; i + 1 < ncmd; i += 2) {
       unsigned op = cmd[i] % 9, arg = cmd[i + 1];
+      if (getenv("FUZZ_TRACE"))
+         fprintf(stderr, "op %u arg %u pos %llu idx %u size %u off %d exact %d\n", op, arg,
+                 (unsigned long long)pos, ctxt.buffer.byteIndex, ctxt.buffer.size,
+                 ctxt.buffer.bitOffset, (int)exact);
       uint64_t need = 0;
       bool advances = true;
       int64_t move = 0;
@@ -127,10 +138,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       }
       if (advances) pos += need;
       pos += move;
+      if (pos > end) {
+         // Only a stream move may pass the end without failing: the bytes
+         // it lands in are fetched, and found missing, by the next read.
+         check(useStream && op == 7);
+         exact = false;
+         continue;
+      }
       uint64_t base = useStream ? ctxt.pStream->bytesProcessed : 0;
       check((base + b.byteIndex) * 8 + 8 - b.bitOffset == pos);
       check(pos <= end);
-      if (b.bitOffset < 8 && !(useStream && op == 7)) check(b.byteIndex < b.size);
+      if (useStream && op == 7) fetchPending = true;
+      else if (op < 7 && need > 0) fetchPending = false;
+      if (b.bitOffset < 8 && !fetchPending) check(b.byteIndex < b.size);
    }
    rtxFreeContext(&ctxt);
    return 0;

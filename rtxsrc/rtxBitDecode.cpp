@@ -147,16 +147,7 @@ static int decAlignedBytes(ZQCTXT* pctxt, ZQOCTET* dest, ZQUINT32 whole)
 // The c bytes after the current one are in the buffer; the cursor moves c.
 static void getUnaligned(ZQRTBuffer* b, ZQOCTET* dest, ZQUINT32 c)
 {
-   const ZQUINT32 k = (ZQUINT32)b->bitOffset, u = 8u - k;
-   const ZQOCTET* in = b->data + b->byteIndex;
-   ZQUINT32 j = 0;
-   // Eight bytes per step from the nine buffer bytes j .. j+8.
-   for (; j + 8 <= c; j += 8) {
-      ZQUINT64 w = (rtxiBitWord(in + j) << u) | (ZQUINT64)(in[j + 8] >> k);
-      rtxiStoreBE64(dest + j, w);
-   }
-   for (; j < c; j++)
-      dest[j] = (ZQOCTET)((in[j] << u) | (in[j + 1] >> k));
+   rtxiShiftBytes(dest, b->data + b->byteIndex, c, 8u - (ZQUINT32)b->bitOffset);
    b->byteIndex += c;
 }
 

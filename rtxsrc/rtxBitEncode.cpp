@@ -46,15 +46,14 @@ static int encBitsSlow(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
 extern "C" int rtxEncBit(ZQCTXT* pctxt, ZQBOOL value)
 {
    ZQRTBuffer* b = &pctxt->buffer;
+   // A partial byte is always in the buffer; the test still guards a cursor
+   // that a move left beyond the end.
+   if (b->byteIndex >= b->size) return encBitsSlow(pctxt, value & 1u, 1);
    int k = b->bitOffset;
-   if (k == 8) {
-      if (!rtxiBufferFits(pctxt, 1)) return encBitsSlow(pctxt, value & 1u, 1);
+   if (k == 8)
       b->data[b->byteIndex] = (ZQOCTET)((value & 1u) << 7);
-   }
-   else {
-      // The partial byte is in the buffer already: no room check.
+   else
       b->data[b->byteIndex] = (ZQOCTET)(b->data[b->byteIndex] | ((value & 1u) << (k - 1)));
-   }
    if (--k == 0) { b->byteIndex++; k = 8; }
    b->bitOffset = (ZQINT16)k;
    return 0;
@@ -89,15 +88,7 @@ static void putUnaligned(ZQRTBuffer* b, const ZQOCTET* data, ZQUINT32 nbits)
    }
    else {
       out[0] = (ZQOCTET)(out[0] | (data[0] >> u));
-      ZQUINT32 j = 1;
-      // Eight output bytes per step from the nine source bytes j-1 .. j+7.
-      while (j + 8 <= m && j + 7 < nsrc) {
-         ZQUINT64 w = (rtxiBitWord(data + j - 1) << k) | (ZQUINT64)(data[j + 7] >> u);
-         rtxiStoreBE64(out + j, w);
-         j += 8;
-      }
-      for (; j < m; j++)
-         out[j] = (ZQOCTET)((data[j - 1] << k) | (data[j] >> u));
+      rtxiShiftBytes(out + 1, data, m - 1, k);
       // The last byte takes data[m] only when the field reaches into it.
       unsigned last = (unsigned)(data[m - 1] << k);
       if (m < nsrc) last |= data[m] >> u;

@@ -97,11 +97,15 @@ void rtxFreeContext(ZQCTXT* pctxt)
 {
    if (!pctxt) return;
 
+   /* Which allocator a buffer left behind came from is known only while
+    * the stream is attached: releasing it detaches it. */
+   ZQBOOL sysBuf = rtxiCtxtStreamUsesCtxtBuf(pctxt);
+
    /* The stream goes first: closing it may still flush the buffer. */
    rtxiCtxtReleaseStreams(pctxt);
 
    if (pctxt->buffer.dynamic && pctxt->buffer.data) {
-      if (rtxiCtxtStreamUsesCtxtBuf(pctxt))
+      if (sysBuf)
          rtxMemHeapSysFreePtr(pctxt, pctxt->buffer.data);
       else if (!rtxMemHeapIsEmpty(pctxt))
          rtxMemHeapFreePtr(pctxt, pctxt->buffer.data);
@@ -142,6 +146,21 @@ void rtxCopyContext(ZQCTXT* pdest, ZQCTXT* psrc)
 void rtxCtxtSetMemHeap(ZQCTXT* pctxt, ZQCTXT* pSrcCtxt)
 {
    if (!pctxt || !pSrcCtxt || pctxt->pMemHeap == pSrcCtxt->pMemHeap) return;
+   /* A dynamic message buffer taken from the heap being dropped moves to
+    * the new heap, so that it neither dangles nor is later given back to
+    * the wrong heap.  Without memory for the move it is given up. */
+   ZQRTBuffer* b = &pctxt->buffer;
+   if (b->dynamic && b->data && rtxMemHeapCheckPtr(pctxt, b->data)) {
+      ZQOCTET* moved = (ZQOCTET*)rtxMemHeapAlloc(pSrcCtxt, b->size ? b->size : 1);
+      if (moved) memcpy(moved, b->data, b->size);
+      rtxMemHeapFreePtr(pctxt, b->data);
+      b->data = moved;
+      if (!moved) {
+         b->size = 0;
+         b->byteIndex = 0;
+         b->bitOffset = 8;
+      }
+   }
    /* Error records and name-stack nodes live in the heap being dropped;
     * they are given back to it before it goes. */
    rtxErrReset(pctxt);

@@ -235,7 +235,8 @@ ZQBOOL rtxErrAddStrnParm(ZQCTXT* pctxt, const char* errprm_p, size_t len)
 ZQBOOL rtxErrAddCtxtBufParm(ZQCTXT* pctxt)
 {
    const ZQRTBuffer* b = &pctxt->buffer;
-   if (!b->data || b->byteIndex >= b->size) return stageText(pctxt, "", 0);
+   if (!b->data) return stageText(pctxt, 0, 0);  /* "(null)", as for any null text */
+   if (b->byteIndex >= b->size) return stageText(pctxt, "", 0);
    return stageText(pctxt, (const char*)b->data + b->byteIndex, b->size - b->byteIndex);
 }
 

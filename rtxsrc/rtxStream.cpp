@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "rtxStream.h"
+#include "rtxBuffer.h"
 #include "rtxContext.h"
 #include "rtxDiag.h"
 #include "rtxErrPriv.h"
@@ -188,6 +189,12 @@ int rtxStreamSkip(ZQCTXT* pctxt, ZQSIZE skipBytes)
          pStream->ioBytes += skipBytes;
          return 0;
       }
+      if (pStream->flags & RTXSTRMF_POSMARKED) {
+         // rtxMarkPos holds a position: the bytes after it must stay in the
+         // buffer, so they are read rather than skipped in the stream.
+         int stat = rtxReadBytes(pctxt, 0, skipBytes);
+         return stat != 0 ? LOG_RTERR(pctxt, stat) : 0;
+      }
       pctxt->buffer.byteIndex = pctxt->buffer.size;
       skipBytes -= avail;
       // The stream moves past the buffer: a stream mark's index no longer
@@ -259,6 +266,8 @@ int rtxStreamReset(ZQCTXT* pctxt)
       }
       pctxt->buffer.byteIndex = 0;
       pctxt->buffer.size = 0;
+      // A position held in the buffer went with its bytes.
+      pStream->flags &= (ZQUINT16)~RTXSTRMF_POSMARKED;
    }
    stat = pStream->reset(pStream);
    if (stat < 0) return LOG_RTERRNEW(pctxt, stat);

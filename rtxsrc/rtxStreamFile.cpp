@@ -150,11 +150,20 @@ static void installReader(ZQRTSTREAM* pStream)
    pStream->setPos = fileSetPos;
 }
 
+/* A file opened by name gets a larger stdio buffer than the default, kept
+   behind its descriptor in the same block: the context buffer refills in
+   small pieces, and this keeps the system calls few and large. */
+#define RTX_FILE_DESC_SPACE ((sizeof(ZQRTStreamFileDesc) + 15u) & ~(size_t)15u)
+#define RTX_FILE_STDIO_BUF  (64u * 1024u)
+
 static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached)
 {
-   ZQRTStreamFileDesc* d =
-      (ZQRTStreamFileDesc*)rtxMemHeapSysAlloc(pctxt, sizeof(ZQRTStreamFileDesc));
+   size_t space = attached ? sizeof(ZQRTStreamFileDesc)
+                           : RTX_FILE_DESC_SPACE + RTX_FILE_STDIO_BUF;
+   ZQRTStreamFileDesc* d = (ZQRTStreamFileDesc*)rtxMemHeapSysAlloc(pctxt, space);
    if (d == 0) return 0;
+   if (!attached)
+      setvbuf(fp, (char*)d + RTX_FILE_DESC_SPACE, _IOFBF, RTX_FILE_STDIO_BUF);
    d->pctxt = pctxt;
    d->fp = fp;
    d->attached = attached;

@@ -33,6 +33,7 @@ static int writeThrough(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE n)
 int rtxWriteBytes(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
 {
    if (nocts == 0) return 0;
+   if (pdata == 0) return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
    ZQRTSTREAM* pStream = rtxiStreamMode(pctxt) ? pctxt->pStream : 0;
    // Streams other than file and socket take the bytes at once, unless a
    // held position keeps them in the buffer.

@@ -337,6 +337,36 @@ TEST(BitCursor, MovesOutsideStreamMode)
    EXPECT_CURSOR(ctx, 0, 8);
 }
 
+TEST(BitCursor, NothingReadOrWrittenAtACursorMovedPastTheEnd)
+{
+   // A heap block of exactly two bytes: the sanitizers see any overrun.
+   std::vector<ZQOCTET> block(2, 0x11);
+   const ZQOCTET src[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+   for (int d : {16 + 4, 16 + 8, 16 + 13}) {
+      SCOPED_TRACE(d);
+      Ctxt ctx;
+      ASSERT_EQ(rtxInitContextBuffer(&ctx, block.data(), 2), 0);
+      EXPECT_EQ(rtxMoveBitCursor(&ctx, d), RTXERR_END_OF_BUFFER);
+      ZQBOOL bit;
+      ZQUINT32 v;
+      ZQOCTET arr[4];
+      EXPECT_LT(rtxEncBit(&ctx, 1), 0);
+      EXPECT_LT(rtxEncBits(&ctx, 5, 3), 0);
+      EXPECT_LT((rtxEncBits)(&ctx, 5, 3), 0);
+      EXPECT_LT(rtxEncBitsFromByteArray(&ctx, src, 3), 0);
+      EXPECT_LT(rtxEncBitsFromByteArray(&ctx, src, 30), 0);
+      EXPECT_LT(rtxCopyBits(&ctx, src, 9, 5), 0);
+      EXPECT_EQ(rtxDecBit(&ctx, &bit), RTXERR_END_OF_BUFFER);
+      EXPECT_EQ(DEC_BIT(&ctx, &bit), RTXERR_END_OF_BUFFER);
+      EXPECT_EQ(rtxDecBits(&ctx, &v, 3), RTXERR_END_OF_BUFFER);
+      EXPECT_EQ(rtxDecBitsToByteArray(&ctx, arr, 4, 3), RTXERR_END_OF_BUFFER);
+      EXPECT_EQ(rtxDecBitsToByteArray(&ctx, arr, 4, 30), RTXERR_END_OF_BUFFER);
+      EXPECT_EQ(rtxPeekBit(&ctx, &bit), RTXERR_END_OF_BUFFER);
+      EXPECT_EQ(block[0], 0x11);
+      EXPECT_EQ(block[1], 0x11);
+   }
+}
+
 TEST(BitCursor, ForwardMovesInStreamModeLandOnTheTargetBit)
 {
    std::vector<ZQOCTET> msg(5000);

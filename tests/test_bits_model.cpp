@@ -134,8 +134,10 @@ void runEncodeModel(unsigned seed, Sink sink)
       else if (kind < 55) {
          uint32_t v = (uint32_t)rng();             // bits above the width are ignored
          unsigned n = rng() % 33;
-         what = "rtxEncBits " + std::to_string(n);
-         stat = rtxEncBits(&ctxt, v, n);
+         // The header's in-line path, or the function itself.
+         bool call = rng() % 2;
+         what = std::string(call ? "(rtxEncBits) " : "rtxEncBits ") + std::to_string(n);
+         stat = call ? (rtxEncBits)(&ctxt, v, n) : rtxEncBits(&ctxt, v, n);
          ref.putValue(v, n);
       }
       else if (kind < 85) {
@@ -277,10 +279,9 @@ void runDecodeModel(unsigned seed, Source source)
    uint64_t pos = 0;
    std::vector<ZQOCTET> dest;
 
-   unsigned opsDone = 0;
    bool fetchPending = false;         // a stream move past the buffer awaits the next read
    std::vector<std::string> recent;   // the last operations, for failure reports
-   for (unsigned op = 0; op < 400 && !::testing::Test::HasFailure(); op++, opsDone++) {
+   for (unsigned op = 0; op < 400 && !::testing::Test::HasFailure(); op++) {
       std::string hist;
       for (auto& h : recent) hist += h + "; ";
       SCOPED_TRACE("before: " + hist);
@@ -309,8 +310,10 @@ void runDecodeModel(unsigned seed, Source source)
       else if (kind < 45) {
          unsigned n = rng() % 33;
          bool skip = rng() % 8 == 0;
-         what = "rtxDecBits " + std::to_string(n);
-         stat = rtxDecBits(&ctxt, skip ? nullptr : &v32, n);
+         bool call = rng() % 2;
+         what = std::string(call ? "(rtxDecBits) " : "rtxDecBits ") + std::to_string(n);
+         stat = call ? (rtxDecBits)(&ctxt, skip ? nullptr : &v32, n)
+                     : rtxDecBits(&ctxt, skip ? nullptr : &v32, n);
          need = n;
          if (stat == 0 && !skip) { ASSERT_EQ(v32, refValue(msg, pos, n)) << what; }
       }
@@ -425,7 +428,6 @@ void runDecodeModel(unsigned seed, Source source)
          ASSERT_TRUE(std::equal(b.data, b.data + b.size, msg.begin() + (long)first));
       }
    }
-   if (getenv("BITS_DEBUG")) fprintf(stderr, "seed %u src %d msg %zu ops %u pos %llu\n", seed, (int)source, msg.size(), opsDone, (unsigned long long)pos);
    rtxFreeContext(&ctxt);
    if (source == Source::File) remove(path.c_str());
 }

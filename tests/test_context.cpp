@@ -2,8 +2,10 @@
 // heap sharing, flags, the element-name stack, position mark and reset.
 #include <gtest/gtest.h>
 
+#include <stddef.h>
 #include <string.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ctxTest.h"
@@ -23,6 +25,76 @@ class CtxTest : public CtxFixture {
 protected:
    const char* top() { return (const char*)ctxt.elemNameStack.tail->data; }
 };
+
+// The records are shared with generated code: field order and widths are
+// part of the interface.
+#define FIELD_TYPE(rec, field, type) \
+   static_assert(std::is_same<decltype(rec::field), type>::value, #rec "." #field)
+
+TEST(CtxLayout, RecordsKeepTheirFieldOrderAndWidths)
+{
+   FIELD_TYPE(ZQRTBuffer, data, ZQOCTET*);
+   FIELD_TYPE(ZQRTBuffer, byteIndex, uint32_t);
+   FIELD_TYPE(ZQRTBuffer, size, uint32_t);
+   FIELD_TYPE(ZQRTBuffer, bitOffset, int16_t);
+   FIELD_TYPE(ZQRTBuffer, dynamic, uint8_t);
+   FIELD_TYPE(ZQRTErrLocn, module, const char*);
+   FIELD_TYPE(ZQRTErrLocn, lineno, int32_t);
+   FIELD_TYPE(ZQRTErrInfo, stack, ZQRTErrLocn[8]);
+   FIELD_TYPE(ZQRTErrInfo, status, int16_t);
+   FIELD_TYPE(ZQRTErrInfo, stkx, uint8_t);
+   FIELD_TYPE(ZQRTErrInfo, parmcnt, uint8_t);
+   FIELD_TYPE(ZQRTErrInfo, parms, ZQUTF8CHAR* [5]);
+   FIELD_TYPE(ZQRTErrInfo, elemName, ZQUTF8CHAR*);
+   FIELD_TYPE(ZQRTErrInfoList, list, ZQRTDList);
+   FIELD_TYPE(ZQRTErrInfoList, reserved, ZQRTErrInfo);
+   FIELD_TYPE(ZQRTErrInfoList, reservedNode, ZQRTDListNode);
+   FIELD_TYPE(ZQRTErrTableEntry, texts, const char* const*);
+   FIELD_TYPE(ZQRTErrTableEntry, start, int32_t);
+   FIELD_TYPE(ZQRTErrTableEntry, end, int32_t);
+   FIELD_TYPE(ZQCTXT, pMemHeap, ZQRTMemHeap*);
+   FIELD_TYPE(ZQCTXT, buffer, ZQRTBuffer);
+   FIELD_TYPE(ZQCTXT, savedByteIndex, uint32_t);
+   FIELD_TYPE(ZQCTXT, savedFlags, uint32_t);
+   FIELD_TYPE(ZQCTXT, errInfo, ZQRTErrInfoList);
+   FIELD_TYPE(ZQCTXT, initCode, uint32_t);
+   FIELD_TYPE(ZQCTXT, flags, uint32_t);
+   FIELD_TYPE(ZQCTXT, diagLevel, uint8_t);
+   FIELD_TYPE(ZQCTXT, lastByte, uint8_t);
+   FIELD_TYPE(ZQCTXT, pStream, ZQRTSTREAM*);
+   FIELD_TYPE(ZQCTXT, pPrintStream, ZQRTPrintStream*);
+   FIELD_TYPE(ZQCTXT, elemNameStack, ZQRTDList);
+   FIELD_TYPE(ZQCTXT, extObjects, void* [3]);
+   FIELD_TYPE(ZQCTXT, pSharedData, void*);
+   FIELD_TYPE(ZQCTXT, freeHook, void (*)(ZQCTXT*));
+   FIELD_TYPE(ZQCTXT, indent, uint16_t);
+   static_assert(std::is_pointer<decltype(ZQCTXT::pBitFieldList)>::value, "pBitFieldList");
+
+   const std::vector<std::vector<size_t>> orders = {
+      {offsetof(ZQRTBuffer, data), offsetof(ZQRTBuffer, byteIndex), offsetof(ZQRTBuffer, size),
+       offsetof(ZQRTBuffer, bitOffset), offsetof(ZQRTBuffer, dynamic)},
+      {offsetof(ZQRTErrInfo, stack), offsetof(ZQRTErrInfo, status), offsetof(ZQRTErrInfo, stkx),
+       offsetof(ZQRTErrInfo, parmcnt), offsetof(ZQRTErrInfo, parms),
+       offsetof(ZQRTErrInfo, elemName)},
+      {offsetof(ZQRTErrInfoList, list), offsetof(ZQRTErrInfoList, reserved),
+       offsetof(ZQRTErrInfoList, reservedNode)},
+      {offsetof(ZQRTErrTableEntry, texts), offsetof(ZQRTErrTableEntry, start),
+       offsetof(ZQRTErrTableEntry, end)},
+      {offsetof(ZQCTXT, pMemHeap), offsetof(ZQCTXT, buffer), offsetof(ZQCTXT, savedByteIndex),
+       offsetof(ZQCTXT, savedFlags), offsetof(ZQCTXT, errInfo), offsetof(ZQCTXT, initCode),
+       offsetof(ZQCTXT, flags), offsetof(ZQCTXT, diagLevel), offsetof(ZQCTXT, lastByte),
+       offsetof(ZQCTXT, pStream), offsetof(ZQCTXT, pPrintStream),
+       offsetof(ZQCTXT, elemNameStack), offsetof(ZQCTXT, extObjects),
+       offsetof(ZQCTXT, pSharedData), offsetof(ZQCTXT, freeHook),
+       offsetof(ZQCTXT, pBitFieldList), offsetof(ZQCTXT, indent)},
+   };
+   for (size_t r = 0; r < orders.size(); r++) {
+      for (size_t i = 1; i < orders[r].size(); i++)
+         EXPECT_LT(orders[r][i - 1], orders[r][i]) << "record " << r << " field " << i;
+   }
+   // The heap functions take the context itself as the heap handle.
+   EXPECT_EQ(0u, offsetof(ZQCTXT, pMemHeap));
+}
 
 TEST(CtxLifecycle, InitialisationMarksAndFreeUnmarks)
 {
@@ -256,6 +328,65 @@ TEST_F(CtxTest, SharedHeapLivesUntilTheLastHolderGoes)
    EXPECT_NE(nullptr, rtxMemHeapAlloc(&other, 32));
    EXPECT_GT(g_live, 0);
    rtxFreeContext(&other);  // the last one frees the heap
+   EXPECT_EQ(0, g_live);
+   rtxInitContext(&ctxt);
+}
+
+TEST_F(CtxTest, SetMemHeapMovesADynamicBufferToTheNewHeap)
+{
+   ZQCTXT other;
+   ASSERT_EQ(0, rtxInitContext(&other));
+   ASSERT_EQ(0, rtxInitContextBuffer(&other, nullptr, 16));
+   memcpy(other.buffer.data, "0123456789abcdef", 16);
+   other.buffer.byteIndex = 5;
+   other.buffer.bitOffset = 3;
+
+   rtxCtxtSetMemHeap(&other, &ctxt);  // other's own heap goes with its last reference
+   ASSERT_NE(nullptr, other.buffer.data);
+   EXPECT_TRUE(rtxMemHeapCheckPtr(&ctxt, other.buffer.data));
+   EXPECT_EQ(0, memcmp(other.buffer.data, "0123456789abcdef", 16));
+   EXPECT_EQ(16u, other.buffer.size);
+   EXPECT_EQ(5u, other.buffer.byteIndex);
+   EXPECT_EQ(3, other.buffer.bitOffset);
+   EXPECT_TRUE(other.buffer.dynamic);
+   rtxFreeContext(&other);  // gives the buffer back to the shared heap
+
+   // Without memory in the new heap the buffer is given up, not left dangling.
+   ASSERT_EQ(0, rtxInitContext(&other));
+   ASSERT_EQ(0, rtxInitContextBuffer(&other, nullptr, 16));
+   other.buffer.byteIndex = 5;
+   ASSERT_TRUE(exhaustHeap(&ctxt));
+   rtxCtxtSetMemHeap(&other, &ctxt);
+   g_fail = false;
+   EXPECT_EQ(nullptr, other.buffer.data);
+   EXPECT_EQ(0u, other.buffer.size);
+   EXPECT_EQ(0u, other.buffer.byteIndex);
+   rtxFreeContext(&other);
+
+   // A caller's buffer is not the heap's: it stays as it is.
+   ZQOCTET mine[4];
+   ASSERT_EQ(0, rtxInitContext(&other));
+   rtxInitContextBuffer(&other, mine, sizeof mine);
+   rtxCtxtSetMemHeap(&other, &ctxt);
+   EXPECT_EQ(mine, other.buffer.data);
+   rtxFreeContext(&other);
+}
+
+TEST_F(CtxTest, FreeGivesASystemBufferBackAfterAnUnopenedStream)
+{
+   // A stream record the context buffer serves, never opened: releasing it
+   // detaches it, and the buffer it leaves is still system memory.
+   auto* s = (ZQRTSTREAM*)rtxMemHeapSysAllocZ(&ctxt, sizeof(ZQRTSTREAM));
+   ASSERT_NE(nullptr, s);
+   s->flags = RTXSTRMF_USECTXTBUF;
+   ctxt.pStream = s;
+   ctxt.buffer.data = (ZQOCTET*)rtxMemHeapSysAlloc(&ctxt, 64);
+   ASSERT_NE(nullptr, ctxt.buffer.data);
+   ctxt.buffer.size = 64;
+   ctxt.buffer.dynamic = TRUE;
+   rtxFreeContext(&ctxt);
+   EXPECT_EQ(nullptr, ctxt.pStream);
+   EXPECT_EQ(nullptr, ctxt.buffer.data);
    EXPECT_EQ(0, g_live);
    rtxInitContext(&ctxt);
 }

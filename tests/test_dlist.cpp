@@ -3,6 +3,7 @@
 // inserts and the scalar list.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,53 @@ TEST(DList, LinkingRules) {
    EXPECT_EQ(items(list), (V{ 7, 5, 10, 11, 3, 1, 2, 4, 6, 9 }));
    rtxDListFreeNodes(&ctxt, &list);
    EXPECT_EQ(items(list), V{});
+}
+
+// Random inserts and removals at random places against a vector model.
+TEST(DList, RandomOperationsMatchAModel) {
+   const unsigned seed = 20261222;
+   SCOPED_TRACE("seed " + std::to_string(seed));
+   std::mt19937 rng(seed);
+   Ctxt ctxt;
+   ZQRTDList list;
+   rtxDListInit(&list);
+   std::vector<long long> model;
+   static int values[4096];
+   for (int step = 0; step < 4000; step++) {
+      int* data = &values[step % 4096];
+      *data = step;
+      size_t n = model.size();
+      size_t pos = n ? rng() % n : 0;
+      switch (rng() % 6) {
+      case 0: {
+         ZQSIZE idx = (ZQSIZE)(rng() % (n + 3));
+         rtxDListInsert(&ctxt, &list, idx, data);
+         model.insert(model.begin() + (long)std::min<size_t>(idx, n), step);
+         break;
+      }
+      case 1:
+         rtxDListInsertBefore(&ctxt, &list, n ? rtxDListFindByIndex(&list, (ZQSIZE)pos) : nullptr, data);
+         model.insert(n ? model.begin() + (long)pos : model.end(), step);
+         break;
+      case 2:
+         rtxDListInsertAfter(&ctxt, &list, n ? rtxDListFindByIndex(&list, (ZQSIZE)pos) : nullptr, data);
+         model.insert(n ? model.begin() + (long)pos + 1 : model.begin(), step);
+         break;
+      case 3:
+      case 4:
+         if (n > 0) {
+            rtxDListFreeNode(&ctxt, &list, rtxDListFindByIndex(&list, (ZQSIZE)pos));
+            model.erase(model.begin() + (long)pos);
+         }
+         break;
+      default:
+         rtxDListAppend(&ctxt, &list, data);
+         model.push_back(step);
+      }
+      if (step % 97 == 0 || step > 3990) {
+         ASSERT_EQ(items(list), model) << "step " << step;
+      }
+   }
 }
 
 TEST(DList, InsertNodeBeyondCountAppends) {

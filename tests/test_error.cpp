@@ -100,6 +100,16 @@ TEST_F(ErrTest, ParameterTexts)
    static ZQOCTET msg[] = {'a', 'b', 'c', 'd', 'e', 'f'};
    rtxInitContextBuffer(&ctxt, msg, sizeof msg);
    ctxt.buffer.byteIndex = 2;
+   // The unread part of another buffer, the context's own put back after.
+   auto withBuffer = [&](ZQOCTET* data, ZQUINT32 size, ZQUINT32 index) {
+      ZQRTBuffer keep = ctxt.buffer;
+      ctxt.buffer.data = data;
+      ctxt.buffer.size = size;
+      ctxt.buffer.byteIndex = index;
+      ZQBOOL ok = rtxErrAddCtxtBufParm(&ctxt);
+      ctxt.buffer = keep;
+      return ok;
+   };
 
    struct Case {
       std::function<ZQBOOL()> stage;
@@ -111,6 +121,8 @@ TEST_F(ErrTest, ParameterTexts)
       {[&] { return rtxErrAddStrnParm(&ctxt, nullptr, 2); }, "(null)"},
       {[&] { return rtxErrAddStrnParm(&ctxt, "abc", (size_t)-1); }, "abc"},
       {[&] { return rtxErrAddCtxtBufParm(&ctxt); }, "cdef"},
+      {[&] { return withBuffer(nullptr, 0, 0); }, "(null)"},
+      {[&] { return withBuffer(msg, sizeof msg, sizeof msg + 3); }, ""},
       {[&] { return rtxErrAddIntParm(&ctxt, INT32_MIN); }, "-2147483648"},
       {[&] { return rtxErrAddUIntParm(&ctxt, UINT32_MAX); }, "4294967295"},
       {[&] { return rtxErrAddInt64Parm(&ctxt, INT64_MIN); }, "-9223372036854775808"},

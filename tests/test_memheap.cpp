@@ -220,6 +220,24 @@ TEST_F(HeapFixture, RequestSizesMapToUnitsOrRawBlocks)
    }
 }
 
+TEST_F(HeapFixture, SizesThatOverflowFailCleanly)
+{
+   char* p = (char*)rtxMemHeapAlloc(&heap, 10);
+   memcpy(p, "keep", 5);
+   for (size_t n : {(size_t)-1, (size_t)UINT32_MAX, (size_t)UINT32_MAX - 8}) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(rtxMemHeapAlloc(&heap, n), nullptr);
+      EXPECT_EQ(rtxMemHeapRealloc(&heap, p, n), nullptr);
+      EXPECT_STREQ(p, "keep");
+   }
+   rtxMemHeapSetFlags(&heap, RTMH_USESYSALLOC);
+   char* r = (char*)rtxMemHeapAlloc(&heap, 10);
+   memcpy(r, "raw", 4);
+   EXPECT_EQ(rtxMemHeapRealloc(&heap, r, (size_t)-1), nullptr);
+   EXPECT_STREQ(r, "raw");
+   check();
+}
+
 TEST_F(HeapFixture, LargeElementsGetBlocksOfRoundedOrCappedSize)
 {
    /* A 5000-byte element needs more than a default block: two of them. */

@@ -448,3 +448,30 @@ TEST(StreamQueries, DirectionAndOpenState)
    EXPECT_TRUE(rtxStreamIsWritable(c.get()));
    EXPECT_TRUE(rtxStreamMarkSupported(c.get()));
 }
+
+TEST(StreamPosition, ContextMarkAndResetPassStreamFailuresUp)
+{
+   // Without the context buffer in use the stream's own positions serve.
+   Context c;
+   FakeBackend f;
+   f.attach(c.get(), RTXSTREAM_SOCKET, IN);
+   ZQCTXT* p = c.get();
+   f.pos = 77;
+   ZQUINT32 pos = 0;
+   EXPECT_EQ(0, rtxMarkPos(p, &pos));
+   EXPECT_EQ(77u, pos);
+   EXPECT_EQ(0, rtxResetToPos(p, 12));
+   EXPECT_EQ(12u, f.lastSetPos);
+   f.failGetPos = RTXERR_READ;
+   f.failSetPos = RTXERR_READ;
+   p->buffer.byteIndex = 3;
+   EXPECT_EQ(RTXERR_READ, rtxMarkPos(p, &pos));
+   EXPECT_EQ("rtxsrc/rtxContextPos", zqtest::errorModules(p).at(0));
+   EXPECT_EQ(RTXERR_READ, rtxResetToPos(p, 5));
+   EXPECT_EQ(3u, p->buffer.byteIndex);
+   // With the direct-buffer flag set the stream is not asked.
+   rtxCtxtSetFlag(p, RTXCTXT_SETBUFPTR);
+   EXPECT_EQ(0, rtxMarkPos(p, &pos));
+   EXPECT_EQ(3u, pos);
+   EXPECT_EQ(2, f.getPoss);
+}

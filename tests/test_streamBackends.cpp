@@ -344,3 +344,28 @@ TEST(FileStream, MarkResetSkipAndSetPos)
    EXPECT_EQ(0, rtxStreamClose(p));
    std::remove(path.c_str());
 }
+
+TEST(MemoryStream, GetBufferLooksThroughDirectBufferLayer)
+{
+   // A direct-buffer layer's descriptor starts with the context and the
+   // record beneath it; the memory writer's block is found through it.
+   Context c;
+   ZQCTXT* p = c.get();
+   ASSERT_EQ(0, rtxStreamMemoryCreateWriter(p, 0, 0));
+   ASSERT_EQ(0, rtxStreamWrite(p, (const ZQOCTET*)"layered", 7));
+   ZQRTSTREAM* under = p->pStream;
+   struct { ZQCTXT* pctxt; ZQRTSTREAM* underStream; } layer = {p, under};
+   ZQRTSTREAM top;
+   std::memset(&top, 0, sizeof top);
+   top.kind = RTXSTREAM_DIRECTBUF;
+   top.flags = OUT | RTXSTRMF_USECTXTBUF;
+   top.extra = &layer;
+   p->pStream = &top;
+   ZQSIZE n = 0;
+   ZQOCTET* data = rtxStreamMemoryGetBuffer(p, &n);
+   EXPECT_EQ(7u, n);
+   EXPECT_EQ(0, std::memcmp(data, "layered", 7));
+   layer.underStream = 0;
+   EXPECT_EQ(nullptr, rtxStreamMemoryGetBuffer(p, &n));
+   p->pStream = under;
+}

@@ -61,8 +61,13 @@ std::string memBufBytes(ZQRTMEMBUF* m)
    return std::string((const char*)rtxMemBufGetData(m, 0), rtxMemBufGetDataLen(m));
 }
 
-void runReadModel(unsigned seed, bool file)
+/* Readers: memory, file, and a memory reader stripped of its positions, so
+   that rtxMarkPos holds the position inside the context buffer. */
+enum ReadSource { MEMORY, FILE_STREAM, HELD };
+
+void runReadModel(unsigned seed, ReadSource source)
 {
+   const bool file = source == FILE_STREAM, held = source == HELD;
    std::mt19937 rng(seed);
    const std::string msg = zqtest::patternBytes(pickMessageSize(rng, seed), seed);
    const size_t len = msg.size();
@@ -76,6 +81,10 @@ void runReadModel(unsigned seed, bool file)
    else {
       ASSERT_EQ(0, rtxStreamMemoryAttach(p, (ZQOCTET*)msg.data(), (ZQSIZE)len, RTXSTRMF_INPUT));
    }
+   if (held) {
+      p->pStream->getPos = 0;
+      p->pStream->setPos = 0;
+   }
    g_spy = ReadSpy();
    g_spy.read = p->pStream->read;
    p->pStream->read = spyRead;
@@ -85,7 +94,7 @@ void runReadModel(unsigned seed, bool file)
 
    size_t pos = 0;             // the model's cursor
    long streamMark = -1;       // position of an unused rtxStreamMark
-   long bufMark = -1;          // position held by rtxMarkPos
+   long bufMark = -1;          // position of rtxMarkPos (the held base when held)
    ZQUINT64 skipped = 0;       // bytes rtxStreamSkip counts
    std::string out;
    bool ended = false;
@@ -93,6 +102,9 @@ void runReadModel(unsigned seed, bool file)
    for (int step = 0; step < 1500 && !ended; step++) {
       ZQSIZE n = pickSize(rng);
       unsigned op = rng() % 12;
+      // A held position lives in the buffer; stream mark and reset, which
+      // empty it, and the stream's own positions are not for it.
+      if (held && (op == 7 || op == 8 || op == 11)) op = 9 + rng() % 2;
       SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) +
                    " n " + std::to_string(n) + " pos " + std::to_string(pos));
       bool fits = pos + n <= len;
@@ -143,10 +155,12 @@ void runReadModel(unsigned seed, bool file)
          // Counted are the bytes skipped in the buffer when all of them are
          // there, else only those passed to the back-end.
          ZQSIZE k = (ZQSIZE)std::min<size_t>(n, len - pos);
-         ZQUINT32 held = (p->pStream->flags & RTXSTRMF_USECTXTBUF)
+         // While a position is held the rest is read through the buffer.
+         ZQUINT32 inBuf = (p->pStream->flags & RTXSTRMF_USECTXTBUF)
             ? p->buffer.size - p->buffer.byteIndex : 0;
+         bool holding = (p->pStream->flags & RTXSTRMF_POSMARKED) != 0;
          ASSERT_EQ(0, rtxStreamSkip(p, k));
-         skipped += k <= held ? k : k - held;
+         skipped += k <= inBuf ? k : holding ? 0 : k - inBuf;
          pos += k;
          break;
       }
@@ -162,13 +176,34 @@ void runReadModel(unsigned seed, bool file)
          break;
       case 9: {
          ZQUINT32 m = 0;
+         if (held && !(p->pStream->flags & RTXSTRMF_USECTXTBUF)) {
+            // No buffer to hold it in yet, and no stream positions.
+            ASSERT_EQ(RTXERR_NOT_SUPPORTED, rtxMarkPos(p, &m));
+            rtxErrReset(p);
+            break;
+         }
          ASSERT_EQ(0, rtxMarkPos(p, &m));
-         ASSERT_EQ(pos, m);
-         bufMark = (long)pos;
+         if (held) {
+            // Positions are relative to the held base, set by the first mark.
+            if (bufMark < 0) bufMark = (long)pos;
+            ASSERT_EQ(pos - (size_t)bufMark, m);
+         }
+         else {
+            ASSERT_EQ(pos, m);
+            bufMark = (long)pos;
+         }
          break;
       }
       case 10:
          if (bufMark < 0) break;
+         if (held) {
+            // Back to a random point since the base; 0 ends the hold.
+            ZQUINT32 rel = (ZQUINT32)(rng() % (pos - (size_t)bufMark + 1));
+            ASSERT_EQ(0, rtxResetToPos(p, rel));
+            pos = (size_t)bufMark + rel;
+            if (rel == 0) bufMark = -1;
+            break;
+         }
          ASSERT_EQ(0, rtxResetToPos(p, (ZQUINT32)bufMark));
          pos = (size_t)bufMark;
          break;
@@ -280,9 +315,9 @@ void runWriteModel(unsigned seed, WriteTarget target)
 TEST(StreamReadModel, RandomOperationsAgainstShadowCopy)
 {
    for (unsigned seed = 1; seed <= 10; seed++) {
-      for (bool file : {false, true}) {
-         SCOPED_TRACE("seed " + std::to_string(seed) + (file ? " file" : " memory"));
-         runReadModel(seed, file);
+      for (ReadSource src : {MEMORY, FILE_STREAM, HELD}) {
+         SCOPED_TRACE("seed " + std::to_string(seed) + " source " + std::to_string(src));
+         runReadModel(seed, src);
          if (HasFatalFailure()) return;
       }
    }
