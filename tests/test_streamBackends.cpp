@@ -288,6 +288,10 @@ TEST(FileStream, AttachedHandleStaysOpen)
       Context c;
       ZQCTXT* p = c.get();
       ASSERT_EQ(0, rtxStreamFileAttach(p, fp, OUT));
+      // Not a memory writer: its descriptor is left alone (the handle
+      // must not be mistaken for one the stream opened).
+      EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxStreamMemoryResetWriter(p));
+      EXPECT_EQ(nullptr, rtxStreamMemoryGetBuffer(p, 0));
       EXPECT_EQ(0, rtxWriteBytes(p, (const ZQOCTET*)"head", 4));
       EXPECT_EQ(0, rtxStreamClose(p));
    }
