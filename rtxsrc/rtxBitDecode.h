@@ -52,7 +52,8 @@ ZQRT_API int rtxMoveBitCursor(ZQCTXT* pctxt, int bitOffset);
  * Decoding a field is the hot path of every bit-oriented decoder: while the
  * field's bytes are in the buffer the value is taken here without a call;
  * anything else (refill, end of data, bad width) goes to the function.
- * Define ZQRT_NO_INLINE_BITS to call the functions always. */
+ * Define ZQRT_NO_INLINE_BITS to call rtxDecBits always (DEC_BIT stays in
+ * line). */
 
 /* Eight buffer bytes from p as one big-endian word (compilers turn this into
    one load and a byte swap). */

@@ -38,6 +38,8 @@ extern "C" int rtxTestBit(const ZQOCTET* pBits, ZQUINT32 numbits,
 extern "C" int rtxLastBitSet(const ZQOCTET* pBits, ZQUINT32 numbits)
 {
    if (numbits == 0) return -1;
+   // The result is an int: bits from index 2^31 on cannot be reported.
+   if (numbits > 0x80000000u) numbits = 0x80000000u;
    // The last byte may hold bits at and beyond numbits: mask them off, then
    // scan whole bytes downwards.  The lowest set bit of a byte is the
    // highest index within it.

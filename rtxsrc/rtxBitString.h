@@ -22,7 +22,8 @@ ZQRT_API int rtxClearBit(ZQOCTET* pBits, ZQUINT32 numbits, ZQUINT32 bitIndex);
 ZQRT_API int rtxTestBit(const ZQOCTET* pBits, ZQUINT32 numbits,
                         ZQUINT32 bitIndex);
 
-/* Highest index below numbits whose bit is set; -1 when none. */
+/* Highest index below numbits whose bit is set; -1 when none.  Only the
+   first 2^31 bits are searched, the indexes an int can hold. */
 ZQRT_API int rtxLastBitSet(const ZQOCTET* pBits, ZQUINT32 numbits);
 
 /* flags | mask when bSet, else flags & ~mask. */

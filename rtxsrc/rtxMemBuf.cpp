@@ -102,10 +102,17 @@ int rtxMemBufPreAllocate(ZQRTMEMBUF* pMemBuf, ZQSIZE nbytes)
 int rtxMemBufAppend(ZQRTMEMBUF* pMemBuf, const ZQOCTET* pdata, ZQSIZE nbytes)
 {
    if (nbytes == 0) return 0;
+   /* Bytes taken from the buffer's own storage are found again by their
+      offset once a growth has moved the storage. */
+   uintptr_t src = reinterpret_cast<uintptr_t>(pdata);
+   uintptr_t base = reinterpret_cast<uintptr_t>(pMemBuf->buffer);
+   bool own = pdata != nullptr && pMemBuf->buffer != nullptr && src >= base &&
+              src - base < pMemBuf->bufsize;
    int stat = rtxMemBufPreAllocate(pMemBuf, nbytes);
    if (stat != 0) return passError(pMemBuf, stat);
    if (pdata != nullptr) {
-      memcpy(pMemBuf->buffer + pMemBuf->usedcnt, pdata, nbytes);
+      if (own) pdata = pMemBuf->buffer + (src - base);
+      memmove(pMemBuf->buffer + pMemBuf->usedcnt, pdata, nbytes);
       pMemBuf->usedcnt += nbytes;
    }
    return 0;

@@ -187,7 +187,7 @@ void rtxPrintToStreamNull(ZQCTXT* pctxt, const char* name)
 
 int rtxPrintToStreamFile(ZQCTXT* pctxt, const char* filename)
 {
-   FILE* fp = fopen(filename, "r");
+   FILE* fp = filename != nullptr ? fopen(filename, "r") : nullptr;
    if (fp == nullptr) return RTXERR_FILE_NOT_FOUND;
    char piece[1024];
    while (fgets(piece, sizeof(piece), fp) != nullptr)

@@ -24,14 +24,16 @@ static inline void takeBytes(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE n)
    pctxt->lastByte = b->data[b->byteIndex - 1];
 }
 
-/* Through the buffer in pieces it can always hold: used to skip. */
-static int readInPieces(ZQCTXT* pctxt, ZQSIZE n)
+/* Through the buffer in pieces it can always hold: to skip, or to honour
+   a read limit. */
+static int readInPieces(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE n)
 {
    while (n > 0) {
       ZQSIZE piece = n < RTX_DIRECT_READ_MIN ? n : RTX_DIRECT_READ_MIN - 1;
       int stat = rtxCheckInputBuffer(pctxt, piece);
       if (stat != 0) return LOG_RTERR(pctxt, stat);
-      takeBytes(pctxt, 0, piece);
+      takeBytes(pctxt, pdata, piece);
+      if (pdata != 0) pdata += piece;
       n -= piece;
    }
    return 0;
@@ -63,7 +65,9 @@ int rtxReadBytes(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
       takeBytes(pctxt, pdata, nocts);
       return 0;
    }
-   if (pdata == 0) return readInPieces(pctxt, nocts);
+   // (A fresh record's limit of 0 is not in effect until its buffer exists.)
+   bool limited = pStream->bufSize != 0 && pStream->readLimit != RTXSTREAM_ALLONES;
+   if (pdata == 0 || limited) return readInPieces(pctxt, pdata, nocts);
 
    // Large rest: all but the last byte straight from the stream.  The last
    // comes through the buffer so that the buffer holds the byte before the

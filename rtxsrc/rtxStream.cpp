@@ -266,6 +266,8 @@ int rtxStreamReset(ZQCTXT* pctxt)
       }
       pctxt->buffer.byteIndex = 0;
       pctxt->buffer.size = 0;
+      // A position held in the buffer went with its bytes.
+      pStream->flags &= (ZQUINT16)~RTXSTRMF_POSMARKED;
    }
    stat = pStream->reset(pStream);
    if (stat < 0) return LOG_RTERRNEW(pctxt, stat);

@@ -272,6 +272,14 @@ TEST(BufferStreamInput, ReadLimitEndsTheBuffer)
    EXPECT_EQ(0, rtxReadBytes(p, out, 20));
    EXPECT_EQ(30u, p->buffer.size);
    EXPECT_EQ(RTXERR_END_OF_BUFFER, rtxReadBytes(p, out, 20));
+   // A large read does not go around the limit.
+   std::string big(2000, '\0');
+   p->buffer.byteIndex = 0;
+   f.at = 30;
+   p->pStream->readLimit = 60;
+   EXPECT_EQ(RTXERR_END_OF_BUFFER, rtxReadBytes(p, (ZQOCTET*)&big[0], 2000));
+   EXPECT_EQ(f.source.substr(0, 30), big.substr(0, 30));
+   EXPECT_EQ(60u, p->pStream->bytesProcessed + p->buffer.size);
 }
 
 TEST(BufferStreamInput, HeldPositionKeepsBytesAndGrowsBuffer)
@@ -306,4 +314,11 @@ TEST(BufferStreamInput, HeldPositionKeepsBytesAndGrowsBuffer)
    EXPECT_EQ(RTXERR_INVALID_PARAM, rtxResetToPos(p, 0));
    ASSERT_EQ(0, rtxReadBytes(p, (ZQOCTET*)&out[0], 4000));
    EXPECT_EQ(f.source.substr(10, 4000), out);
+
+   // A stream reset that empties the buffer ends a held position with it.
+   EXPECT_EQ(0, rtxMarkPos(p, &pos));
+   p->savedByteIndex = 0xFFFFFFFFu;
+   EXPECT_EQ(0, rtxStreamReset(p));
+   EXPECT_FALSE(p->pStream->flags & RTXSTRMF_POSMARKED);
+   EXPECT_EQ(RTXERR_INVALID_PARAM, rtxResetToPos(p, 0));
 }

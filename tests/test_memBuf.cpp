@@ -136,6 +136,25 @@ TEST_F(MemBufTest, CallersArray)
    EXPECT_EQ(std::string(reinterpret_cast<char*>(array), 16), "0123456789abcdef");
 }
 
+TEST_F(MemBufTest, AppendingItsOwnBytesAcrossAGrowth)
+{
+   /* The source lies in the storage that the growth moves: the bytes are
+      taken from where the growth put them. */
+   for (ZQBOOL sysMem : {FALSE, TRUE}) {
+      SCOPED_TRACE(sysMem ? "system memory" : "heap memory");
+      rtxMemBufInit(&ctxt, &mb, 16);
+      rtxMemBufSetUseSysMem(&mb, sysMem);
+      append("0123456789abcdef");
+      void* blocker = sysMem ? rtxMemHeapSysAlloc(&ctxt, 16) : rtxMemHeapAlloc(&ctxt, 16);
+      ASSERT_EQ(rtxMemBufAppend(&mb, mb.buffer + 4, 8), 0);
+      EXPECT_EQ(mb.bufsize, 32u);
+      EXPECT_EQ(data(), "0123456789abcdef456789ab");
+      if (sysMem) rtxMemHeapSysFreePtr(&ctxt, blocker);
+      else rtxMemHeapFreePtr(&ctxt, blocker);
+      rtxMemBufFree(&mb);
+   }
+}
+
 TEST_F(MemBufTest, ZeroSegmentSizeCannotGrow)
 {
    ZQOCTET array[4];

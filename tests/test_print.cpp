@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "ctxTest.h"
+#include "deathcapture.h"
 #include "rtx.h"
+#include "rtxMemHeapPriv.h"
 #include "stdoutcapture.h"
 
 namespace {
@@ -186,6 +188,20 @@ TEST_F(PrintTest, SetAndReleaseOfTheContextStream)
    EXPECT_EQ(other, "new");
    EXPECT_EQ(streamText, "kept");
 
+   /* A record that cannot be allocated is recorded, and the stream in
+      place stays with its indentation. */
+   rtxPrintToStreamIncrIndent(&ctxt);
+   ctxtest::g_fail = true;
+   std::string lost;
+   EXPECT_EQ(rtxSetPrintStream(&ctxt, appendToStringCB, &lost), RTXERR_NO_MEMORY);
+   ctxtest::g_fail = false;
+   EXPECT_EQ(rtxErrGetStatus(&ctxt), RTXERR_NO_MEMORY);
+   rtxErrReset(&ctxt);
+   EXPECT_EQ(ctxt.indent, 3);
+   rtxPrintToStream(&ctxt, "+");
+   EXPECT_EQ(other, "new+");
+   EXPECT_EQ(lost, "");
+
    EXPECT_EQ(rtxPrintStreamRelease(nullptr), RTXERR_INVALID_PARAM);
    EXPECT_EQ(rtxPrintStreamRelease(&ctxt), 0);
    EXPECT_EQ(ctxt.pPrintStream, nullptr);
@@ -275,6 +291,8 @@ TEST_F(PrintTest, FileCopies)
    std::string missing = scratchPath("no_such_dir/none.txt");
    EXPECT_EQ(rtxPrintToStreamFile(&ctxt, missing.c_str()), RTXERR_FILE_NOT_FOUND);
    EXPECT_EQ(rtxPrintFile(missing.c_str()), RTXERR_FILE_NOT_FOUND);
+   EXPECT_EQ(rtxPrintToStreamFile(&ctxt, nullptr), RTXERR_FILE_NOT_FOUND);
+   EXPECT_EQ(rtxPrintFile(nullptr), RTXERR_FILE_NOT_FOUND);
 }
 
 TEST_F(PrintTest, HeapDumpGoesThroughTheGlobalRouteOnly)
@@ -302,4 +320,41 @@ TEST_F(PrintTest, HeapDumpGoesThroughTheGlobalRouteOnly)
    EXPECT_EQ(globalText, out);
    EXPECT_EQ(streamText, "");
    rtxMemFreePtr(&ctxt, p);
+}
+
+namespace {
+/* Writes each formatted piece to standard output between brackets, so that
+   text that came through the global stream can be told from direct output. */
+void bracketToStdoutCB(void*, const char* fmtspec, va_list arglist)
+{
+   fputs("[", stdout);
+   vprintf(fmtspec, arglist);
+   fputs("]", stdout);
+}
+} // namespace
+
+TEST_F(PrintTest, HeapCheckReportGoesThroughTheGlobalStream)
+{
+   /* The report of a broken heap is written through the global print stream;
+      the assertion that ends the process prints directly. */
+   void* heap = nullptr;
+   ASSERT_EQ(rtxMemHeapCreate(&heap), 0);
+   ASSERT_NE(rtxMemHeapAlloc(&heap, 16), nullptr);
+   void* b = rtxMemHeapAlloc(&heap, 16);
+   ASSERT_NE(rtxMemHeapAlloc(&heap, 16), nullptr);
+   DeathResult r = runToDeath([&] {
+      rtxSetGlobalPrintStream(bracketToStdoutCB, nullptr);
+      zqrt_mem::elemOfData(b)->nunits = 1;
+      rtxMemHeapCheck(&heap, "rtxsrc/rtxTest", 7);
+   });
+   EXPECT_TRUE(r.exited);
+   const std::string head = "[Memory report at rtxsrc/rtxTest, line 7\n]";
+   EXPECT_EQ(r.out.substr(0, head.size()), head) << r.out;
+   EXPECT_NE(r.out.find("[Error 10: invalid mem elem size.\n]"), std::string::npos) << r.out;
+   const std::string tail =
+      "]Run-time assertion 'memory heap broken' failed.  Line 0, File rtxMemHeapDebug.c\n";
+   ASSERT_GE(r.out.size(), tail.size());
+   EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+   EXPECT_EQ(streamText, "");
+   rtxMemHeapRelease(&heap);
 }
