@@ -24,13 +24,13 @@ using namespace zqrt_mem;
 
 namespace {
 
-/* Elements up to this size are compared whole after every operation; larger
- * ones (blocks of many kilobytes and raw blocks) at both ends, where a
- * neighbour's header or free link would land, and whole every kFullEvery
- * operations and whenever they are freed or resized. */
-const size_t kSmall = 512;
-const size_t kEdge = 32;
-const unsigned kFullEvery = 512;
+/* Every live element is compared whole after every operation.  To keep that
+ * affordable (under qemu too) the live bytes are bounded: an element of more
+ * than kHuge bytes (raw blocks near the threshold) is given up again at the
+ * next step, and beyond kBudget live bytes a step frees a large element. */
+const size_t kHuge = 65536;
+const size_t kBudget = 32 * 1024;
+const size_t kLarge = 4096;
 const unsigned kMaxLive = 160;
 
 struct Shadow {
@@ -53,7 +53,7 @@ public:
       for (op_ = 1; op_ <= nops; op_++) {
          step();
          rtxMemHeapCheck(&heap_, tag_.c_str(), (int)op_);
-         if (!verify(op_ % kFullEvery == 0)) return false;
+         if (!verify()) return false;
       }
       return true;
    }
@@ -92,17 +92,26 @@ private:
       if (s.bytes.size() > from) memcpy(s.p + from, s.bytes.data() + from, s.bytes.size() - from);
    }
 
-   bool same(const Shadow& s, bool whole) const {
-      size_t n = s.bytes.size();
-      if (n == 0) return true;
-      if (whole || n <= kSmall) return memcmp(s.p, s.bytes.data(), n) == 0;
-      return memcmp(s.p, s.bytes.data(), kEdge) == 0 &&
-             memcmp(s.p + n - kEdge, s.bytes.data() + n - kEdge, kEdge) == 0;
+   /* Word-wise compare: several times faster than memcmp under qemu-arm,
+    * where most of this test's time goes into these comparisons. */
+   static bool same(const Shadow& s) {
+      size_t n = s.bytes.size(), i = 0;
+      const unsigned char* a = s.p;
+      const unsigned char* b = s.bytes.data();
+      uint64_t diff = 0;
+      for (; i + 32 <= n; i += 32) {
+         uint64_t x[4], y[4];
+         memcpy(x, a + i, 32);
+         memcpy(y, b + i, 32);
+         diff |= (x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]);
+      }
+      for (; i < n; i++) diff |= (uint64_t)(a[i] ^ b[i]);
+      return diff == 0;
    }
 
-   bool verify(bool whole) {
+   bool verify() {
       for (const Shadow& s : live_) {
-         if (!same(s, whole)) {
+         if (!same(s)) {
             ADD_FAILURE() << where() << ": element of " << s.bytes.size()
                           << " bytes lost its data";
             return false;
@@ -129,11 +138,13 @@ private:
       live_.push_back(std::move(s));
    }
 
-   void freeOne() {
-      unsigned i = rnd((unsigned)live_.size());
+   void freeOne() { freeAt(rnd((unsigned)live_.size())); }
+
+   /* Gives up one reference, half of the time by its other name. */
+   void freeAt(unsigned i) {
       Shadow& s = live_[i];
-      expect(same(s, true), "data lost before free");
-      int left = rtxMemHeapFreePtr(&heap_, s.p);
+      expect(same(s), "data lost before free");
+      int left = rnd(2) ? rtxMemHeapFreePtr(&heap_, s.p) : rtxMemHeapAutoPtrUnref(&heap_, s.p);
       expect(left == (int)s.refs - 1, "wrong count after free");
       if (--s.refs == 0) drop(i);
    }
@@ -157,7 +168,7 @@ private:
       default: n = randomSize(); break;
       }
       if (n > 600000) n = 600000;
-      expect(same(s, true), "data lost before reallocation");
+      expect(same(s), "data lost before reallocation");
       unsigned char* q = (unsigned char*)rtxMemHeapRealloc(&heap_, s.p, n);
       if (n == 0) {
          expect(q == nullptr, "reallocation to 0 bytes returned data");
@@ -216,7 +227,22 @@ private:
       else rtxMemHeapSetFlags(&heap_, flag);
    }
 
+   /* Frees a huge element, or a large one when over the byte budget. */
+   bool bound() {
+      size_t total = 0;
+      int large = -1;
+      for (unsigned i = 0; i < live_.size(); i++) {
+         size_t n = live_[i].bytes.size();
+         if (n > kHuge) { freeAt(i); return true; }
+         total += n;
+         if (n >= kLarge) large = (int)i;
+      }
+      if (total > kBudget && large >= 0) { freeAt((unsigned)large); return true; }
+      return false;
+   }
+
    void step() {
+      if (bound()) return;
       unsigned k = rnd(1000);
       bool full = live_.size() >= kMaxLive;
       if (live_.empty() || (k < 400 && !full)) { alloc(); return; }
