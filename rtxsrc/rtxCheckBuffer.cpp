@@ -138,7 +138,10 @@ static int fillInput(ZQCTXT* pctxt, ZQSIZE nbytes)
          int stat = rtxiBufferServeInput(pctxt, pStream);
          if (stat != 0) return stat;
       }
-      if ((ZQUINT64)pStream->bytesProcessed + b->size == pStream->readLimit)
+      // Reached or passed (a skip or a position may go beyond it): reading
+      // on would pass the limit, and cutting the buffer back to it would
+      // wrap its size.
+      if ((ZQUINT64)pStream->bytesProcessed + b->size >= pStream->readLimit)
          return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
 
       if ((ZQUINT64)b->byteIndex + nbytes > pStream->bufSize) {

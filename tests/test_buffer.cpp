@@ -309,6 +309,26 @@ TEST(BufferStreamInput, ReadLimitEndsTheBuffer)
    EXPECT_EQ(RTXERR_END_OF_BUFFER, rtxReadBytes(p, (ZQOCTET*)&big[0], 2000));
    EXPECT_EQ(f.source.substr(0, 30), big.substr(0, 30));
    EXPECT_EQ(60u, p->pStream->bytesProcessed + p->buffer.size);
+
+   // A skip or a position past the limit leaves nothing to read: the
+   // limit is not passed by reading on, nor is the buffer's size wrapped.
+   for (bool skip : {true, false}) {
+      SCOPED_TRACE(skip ? "skip" : "setPos");
+      Context d;
+      ZQCTXT* q = d.get();
+      std::string src = zqtest::patternBytes(3000, 4);
+      ASSERT_EQ(0, rtxStreamMemoryCreateReader(q, (const ZQOCTET*)src.data(), 3000));
+      ASSERT_EQ(0, rtxReadBytes(q, out, 1));
+      q->pStream->readLimit = 2000;
+      if (skip) {
+         ASSERT_EQ(0, rtxStreamSkip(q, 2500));
+      }
+      else {
+         ASSERT_EQ(0, rtxResetToPos(q, 2500));
+      }
+      EXPECT_EQ(RTXERR_END_OF_BUFFER, rtxReadBytes(q, out, 10));
+      EXPECT_LE(q->buffer.size, q->pStream->bufSize);
+   }
 }
 
 TEST(BufferStreamInput, HeldPositionKeepsBytesAndGrowsBuffer)
