@@ -80,6 +80,9 @@ int rtxCheckBuffer(ZQCTXT* pctxt, ZQSIZE nbytes)
    if (pctxt->buffer.dynamic) {
       ZQUINT64 size = pctxt->buffer.size;
       ZQUINT64 newCap = (nbytes > size ? nbytes : size) + 2 * size;
+      // A cursor set beyond the end (rtxResetToPos) must fit as well.
+      if (newCap < (ZQUINT64)pctxt->buffer.byteIndex + nbytes)
+         newCap = (ZQUINT64)pctxt->buffer.byteIndex + nbytes;
       return resizeBuffer(pctxt, newCap, &pctxt->buffer.size);
    }
    return LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW);

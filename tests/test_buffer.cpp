@@ -39,6 +39,8 @@ TEST(BufferGrowth, OutputRulesForFixedAndDynamicBuffers)
       {"check: max(n,size) + 2size", true, 8, 0, 10, rtxCheckBuffer, 0, 26},
       {"check: small n", true, 100, 90, 20, rtxCheckBuffer, 0, 300},
       {"check fixed", false, 8, 8, 1, rtxCheckBuffer, RTXERR_BUFFER_OVERFLOW, 8},
+      {"check: cursor past the end", true, 8, 40, 4, rtxCheckBuffer, 0, 44},
+      {"output: cursor past the end", true, 8, 40, 4, rtxCheckOutputBuffer, 0, 44},
       {"wrap-around refused", false, 8, 4, 0xFFFFFFFFu, rtxCheckOutputBuffer, RTXERR_BUFFER_OVERFLOW, 8},
    };
    for (const Case& k : cases) {
