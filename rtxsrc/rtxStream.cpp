@@ -102,6 +102,8 @@ int rtxStreamFlush(ZQCTXT* pctxt)
          pStream->bytesProcessed += count;
          pctxt->buffer.bitOffset = 8;
          pctxt->buffer.byteIndex = 0;
+         // A position held in the buffer went out with its bytes.
+         pStream->flags &= (ZQUINT16)~RTXSTRMF_POSMARKED;
       }
    }
    if (pStream->flush != 0) {

@@ -229,6 +229,22 @@ TEST(StreamFlush, WritesBufferedBytesWithPartialByte)
    // The flushed bytes now lie before the buffer.
    EXPECT_EQ(5u * 8, rtxCtxtGetBitOffset(p));
 
+   // A position held in the buffer goes out with the bytes: going back to
+   // it afterwards is refused, not a rewrite of bytes already written.
+   p->pStream->getPos = 0;
+   p->pStream->setPos = 0;
+   ASSERT_EQ(0, rtxWriteBytes(p, (const ZQOCTET*)"fg", 2));
+   ZQUINT32 pos = 9;
+   ASSERT_EQ(0, rtxMarkPos(p, &pos));
+   EXPECT_EQ(0u, pos);
+   ASSERT_EQ(0, rtxWriteBytes(p, (const ZQOCTET*)"hi", 2));
+   EXPECT_EQ(0, rtxStreamFlush(p));
+   EXPECT_EQ("abcdefghi", f.sink);
+   EXPECT_EQ(RTXERR_INVALID_PARAM, rtxResetToPos(p, 0));
+   rtxErrReset(p);
+   f.writes = 1;
+   f.flushes = 1;
+
    // Nothing buffered: only the back-end's flush; its failure is reported.
    f.failFlush = RTXERR_WRITE;
    EXPECT_EQ(RTXERR_WRITE, rtxStreamFlush(p));
