@@ -251,6 +251,27 @@ TEST(StreamFlush, WritesBufferedBytesWithPartialByte)
    EXPECT_EQ(1, f.writes);
    EXPECT_EQ(2, f.flushes);
 
+   // A buffer made after the stream was attached, before the stream first
+   // needed one, holds output too: it is written, not lost with the buffer.
+   // A caller's buffer set with rtxCtxtSetBufPtr is not the stream's.
+   for (bool direct : {false, true}) {
+      SCOPED_TRACE(direct ? "direct buffer" : "buffer made after the stream");
+      Context e;
+      FakeBackend h;
+      h.attach(e.get(), RTXSTREAM_SOCKET, OUT);
+      ZQOCTET own[16];
+      if (direct) {
+         ASSERT_EQ(0, rtxCtxtSetBufPtr(e.get(), own, sizeof own));
+      }
+      else {
+         ASSERT_EQ(0, rtxInitContextBuffer(e.get(), 0, 64));
+      }
+      ASSERT_EQ(0, rtxWriteBytes(e.get(), (const ZQOCTET*)"abc", 3));
+      EXPECT_FALSE(e.get()->pStream->flags & RTXSTRMF_USECTXTBUF);
+      EXPECT_EQ(0, rtxStreamClose(e.get()));
+      EXPECT_EQ(direct ? "" : "abc", h.sink);
+   }
+
    // Layers that manage the buffer themselves are not written from here.
    Context d;
    FakeBackend g;
