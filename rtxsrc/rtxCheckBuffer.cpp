@@ -50,7 +50,7 @@ static int serveOutput(ZQCTXT* pctxt, ZQRTSTREAM* pStream)
 
 /* Input: a buffer that was not set up for this stream (its capacity is not
    known) is given back and a fresh system buffer takes its place. */
-static int serveInput(ZQCTXT* pctxt, ZQRTSTREAM* pStream)
+int rtxiBufferServeInput(ZQCTXT* pctxt, ZQRTSTREAM* pStream)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    if (b->dynamic && b->data != 0) {
@@ -134,9 +134,8 @@ static int fillInput(ZQCTXT* pctxt, ZQSIZE nbytes)
       if (!rtxiStreamMode(pctxt)) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
 
       ZQRTSTREAM* pStream = pctxt->pStream;
-      if (b->data == 0 || pStream->bufSize == 0 ||
-          (pStream->flags & RTXSTRMF_USECTXTBUF) == 0) {
-         int stat = serveInput(pctxt, pStream);
+      if (!rtxiBufferServesInput(pctxt, pStream)) {
+         int stat = rtxiBufferServeInput(pctxt, pStream);
          if (stat != 0) return stat;
       }
       if ((ZQUINT64)pStream->bytesProcessed + b->size == pStream->readLimit)
@@ -145,7 +144,11 @@ static int fillInput(ZQCTXT* pctxt, ZQSIZE nbytes)
       if ((ZQUINT64)b->byteIndex + nbytes > pStream->bufSize) {
          if (pStream->flags & RTXSTRMF_POSMARKED) {
             // Keep everything from the held position on.
+            // (The held index never lies past the cursor; a stream mark of
+            // the back-end that overwrote it must not move the cursor
+            // before the buffer.)
             ZQUINT32 m = pStream->markedBytesProcessed;
+            if (m > b->byteIndex) m = b->byteIndex;
             if (m > b->size) m = b->size;
             if (m > 0) {
                memmove(b->data, b->data + m, b->size - m);

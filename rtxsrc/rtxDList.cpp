@@ -211,6 +211,10 @@ int rtxDListToArray(ZQCTXT* pctxt, const ZQRTDList* pList, void** ppArray,
                     ZQSIZE* pElemCount, ZQSIZE elemSize) {
    if (pList == nullptr || ppArray == nullptr) return DLIST_ERRNEW(pctxt, RTXERR_INVALID_PARAM);
    ZQSIZE count = pList->count;
+   if (pElemCount != nullptr && *pElemCount >= count && count > 0 && *ppArray == nullptr &&
+       elemSize > 0) {
+      return DLIST_ERRNEW(pctxt, RTXERR_INVALID_PARAM); // no array to reuse
+   }
    if (pElemCount == nullptr || *pElemCount < count) {
       size_t nbytes;
       if (!mulSize(count, elemSize, &nbytes)) return DLIST_ERRNEW(pctxt, RTXERR_NO_MEMORY);
@@ -345,7 +349,10 @@ int rtxDListBufExpand(ZQCTXT* pctxt, ZQRTDListBuf* pBuf) {
       return DLIST_ERRNEW(pctxt, RTXERR_INVALID_PARAM);
    ZQUINT32 capacity;
    if (pBuf->capacity == 0) {
+      // What the caller's pointer held before the first segment is not a
+      // segment of this buffer: a failure below must not free it.
       capacity = pBuf->firstSegmentSize;
+      *pBuf->pData = nullptr;
    }
    else {
       if (pBuf->capacity > UINT32_MAX / 2) return dlistBufFail(pctxt, pBuf, __LINE__);

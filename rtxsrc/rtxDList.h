@@ -53,7 +53,8 @@ ZQRT_API void rtxDListFreeAll(ZQCTXT* pctxt, ZQRTDList* pList);
 /* Copies elemSize bytes from each node's data into one array.  When
  * pElemCount is null or holds less than the list's count, a new array is
  * allocated into *ppArray and the count stored; otherwise the caller's
- * array at *ppArray is filled.  Returns the count or a negative status. */
+ * array at *ppArray is filled (RTXERR_INVALID_PARAM when it is null).
+ * Returns the count or a negative status. */
 ZQRT_API int rtxDListToArray(ZQCTXT* pctxt, const ZQRTDList* pList, void** ppArray,
                              ZQSIZE* pElemCount, ZQSIZE elemSize);
 

@@ -12,7 +12,9 @@ inline int compareName(const ZQRTEnumItem& item, const ZQUTF8CHAR* text,
                        ZQSIZE length)
 {
    int c = rtxUTF8Strncmp(item.name, text, length);
-   if (c == 0) c = (int)item.namelen - (int)length;
+   /* Only the sign counts: a length beyond an int must not overflow the
+      difference. */
+   if (c == 0) c = (item.namelen > length) - (item.namelen < length);
    return c;
 }
 

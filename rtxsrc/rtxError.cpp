@@ -358,6 +358,9 @@ static ZQBOOL copyRecord(ZQCTXT* pDest, ZQRTErrInfo* to, const ZQRTErrInfo* from
 
 int rtxErrCopy(ZQCTXT* pDestCtxt, const ZQCTXT* pSrcCtxt)
 {
+   /* A context already holds its own records: resetting it first would
+    * only lose them. */
+   if (pDestCtxt == pSrcCtxt) return 0;
    rtxErrReset(pDestCtxt);
    ZQRTErrInfoList* dei = &pDestCtxt->errInfo;
    if (!copyRecord(pDestCtxt, &dei->reserved, &pSrcCtxt->errInfo.reserved)) {

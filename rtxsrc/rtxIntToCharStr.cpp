@@ -8,6 +8,7 @@
  */
 #include "rtxIntToCharStr.h"
 
+#include <limits.h>
 #include <string.h>
 
 namespace {
@@ -95,6 +96,9 @@ inline int layOut(char* dest, size_t bufsiz, int ndigits, bool negative,
                   char padchar, char** pend)
 {
    if (dest == 0 || bufsiz < 2) return RTXERR_INVALID_PARAM;
+   /* A padded text fills the buffer: its length must be an int, or it would
+      come back looking like a status. */
+   if (padchar != 0 && bufsiz - 1 > (size_t)INT_MAX) return RTXERR_INVALID_PARAM;
    size_t count = (size_t)ndigits + (negative ? 1 : 0);
    if (count >= bufsiz) return RTXERR_BUFFER_OVERFLOW;
 

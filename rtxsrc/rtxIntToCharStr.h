@@ -4,7 +4,9 @@
  *
  * Every function takes (value, buffer, buffer size in bytes, pad character)
  * and returns the length of the text written, or a negative status:
- *   RTXERR_INVALID_PARAM    null buffer or a size below 2;
+ *   RTXERR_INVALID_PARAM    null buffer or a size below 2 (or, with a pad
+ *                           character, a size whose text length would not
+ *                           fit an int);
  *   RTXERR_BUFFER_OVERFLOW  the digits, the sign and the NUL do not fit.
  * The buffer is not written when a status is returned.
  *

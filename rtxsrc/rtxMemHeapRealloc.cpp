@@ -66,9 +66,9 @@ void* rtxMemHeapRealloc(void* ppvMemHeap, void* mem_p, size_t nbytes)
          }
          return dataOf(rawElem(nr));
       }
-      void* q = rtxMemHeapAlloc(ppvMemHeap, nbytes);
+      /* Moved like any other element, so that a saved block stays saved. */
+      void* q = moveElem(ppvMemHeap, e, mem_p, nbytes);
       if (q == nullptr) return nullptr;
-      memcpy(q, mem_p, r->size < nbytes ? r->size : nbytes);
       rawUnlink(r);
       h->freeFunc(r);
       return q;

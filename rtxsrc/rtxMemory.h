@@ -171,19 +171,22 @@ static inline void* rtxMemHeapAllocFastPath(void* ppvMemHeap, size_t nbytes)
        !(h->flags & (RTMH_CHECKHEAP | RTMH_USESYSALLOC)) &&
        nbytes <= (size_t)65532u * 8u && (b = h->curMemBlk) != NULL) {
       unsigned need = nbytes == 0 ? 2u : (unsigned)((nbytes + 7u) >> 3) + 1u;
-      if (b->maxFreeElem >= need) {
+      unsigned maxFree = b->maxFreeElem;
+      if (maxFree >= need) {
          unsigned char* u0 = (unsigned char*)b + sizeof(ZQRTMemBlk);
          unsigned l = b->freeElemOff;
          ZQRTMemElem* after = (ZQRTMemElem*)(u0 + (size_t)(l + 1) * 8u);
          unsigned s = after->prevOff;
          if (s >= need + 2) {
+            /* The successor is mostly the anchor, whose owner size is 0 (the
+             * start border's prevOff): no need to read it. */
             unsigned m = ((ZQRTMemFreeLink*)(u0 + (size_t)l * 8u))->nextFree;
-            unsigned t = ((ZQRTMemElem*)(u0 + (size_t)(m + 1) * 8u))->prevOff;
+            unsigned t = m == 0 ? 0u : ((ZQRTMemElem*)(u0 + (size_t)(m + 1) * 8u))->prevOff;
             if (t < need || t >= s) {
                unsigned start = l + 1 - s;
                ZQRTMemElem* e = (ZQRTMemElem*)(u0 + (size_t)start * 8u);
                ZQRTMemElem* rest = e + need;
-               b->maxFreeElem = 0xffffu;
+               if (maxFree != 0xffffu) b->maxFreeElem = 0xffffu;
                rest->nunits = (ZQUINT16)(s - need);
                rest->prevOff = (ZQUINT16)need;
                rest->beginOff = 0;

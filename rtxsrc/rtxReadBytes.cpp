@@ -72,7 +72,13 @@ int rtxReadBytes(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
    // Large rest: all but the last byte straight from the stream.  The last
    // comes through the buffer so that the buffer holds the byte before the
    // next one.  The buffer's first byte will be the last byte of the request.
-   pStream->flags |= RTXSTRMF_USECTXTBUF;
+   // The buffer must be the stream's before the stream is read around it:
+   // then the back-end leaves bytesProcessed alone, and whatever happens to
+   // the read, the buffer is the one the stream gives back when it closes.
+   if (!rtxiBufferServesInput(pctxt, pStream)) {
+      int stat = rtxiBufferServeInput(pctxt, pStream);
+      if (stat != 0) return LOG_RTERR(pctxt, stat);
+   }
    pStream->bytesProcessed += b->byteIndex + nocts - 1;
    pctxt->savedByteIndex = RTXSTREAM_ALLONES;
    b->size = b->byteIndex = 0;

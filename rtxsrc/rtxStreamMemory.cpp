@@ -217,7 +217,10 @@ int rtxStreamMemoryCreateWriter(ZQCTXT* pctxt, ZQOCTET* pMemBuf, ZQSIZE bufSize)
    return stat != 0 ? LOG_RTERR(pctxt, stat) : 0;
 }
 
-ZQOCTET* rtxStreamMemoryGetBuffer(ZQCTXT* pctxt, ZQSIZE* pSize)
+/* The memory stream that serves the context: its own stream, or the one
+   beneath a direct-buffer layer; null when there is none with a descriptor
+   or the stream is neither readable nor writable. */
+static ZQRTSTREAM* memoryStream(ZQCTXT* pctxt)
 {
    ZQRTSTREAM* pStream = pctxt->pStream;
    if (pStream == 0 || pStream->extra == 0 ||
@@ -230,7 +233,13 @@ ZQOCTET* rtxStreamMemoryGetBuffer(ZQCTXT* pctxt, ZQSIZE* pSize)
       pStream = ((LayerHead*)pStream->extra)->underStream;
       if (pStream == 0 || pStream->extra == 0) return 0;
    }
-   if (pStream->kind != RTXSTREAM_MEMORY) return 0;
+   return pStream->kind == RTXSTREAM_MEMORY ? pStream : 0;
+}
+
+ZQOCTET* rtxStreamMemoryGetBuffer(ZQCTXT* pctxt, ZQSIZE* pSize)
+{
+   ZQRTSTREAM* pStream = memoryStream(pctxt);
+   if (pStream == 0) return 0;
    ZQRTStreamMemDesc* d = memDesc(pStream);
    if (pSize != 0)
       *pSize = (pStream->flags & RTXSTRMF_OUTPUT) ? d->curIndex : d->size;
@@ -239,8 +248,10 @@ ZQOCTET* rtxStreamMemoryGetBuffer(ZQCTXT* pctxt, ZQSIZE* pSize)
 
 int rtxStreamMemoryResetWriter(ZQCTXT* pctxt)
 {
-   ZQRTSTREAM* pStream = pctxt->pStream;
-   if (pStream == 0 || pStream->extra == 0 || (pStream->flags & RTXSTRMF_OUTPUT) == 0)
+   // Another kind's descriptor is not a memory descriptor: writing to it
+   // would corrupt it (an attached file would be closed behind its owner).
+   ZQRTSTREAM* pStream = memoryStream(pctxt);
+   if (pStream == 0 || (pStream->flags & RTXSTRMF_OUTPUT) == 0)
       return LOG_RTERRNEW(pctxt, RTXERR_NOT_INITIALIZED);
    memDesc(pStream)->curIndex = 0;
    return 0;

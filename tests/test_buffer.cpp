@@ -255,6 +255,35 @@ TEST(BufferStreamInput, LargeReadGoesDirectLastByteThroughBuffer)
    EXPECT_EQ("rtxsrc/rtxReadBytes", mods[2]);
 }
 
+TEST(BufferStreamInput, LargeReadReplacesABufferMadeBeforeTheStream)
+{
+   // A heap buffer made before the stream is attached is not the stream's:
+   // the large read gives it back and reads around a system buffer of the
+   // stream's own, also when the read then runs out of data, so that
+   // closing the stream frees the right block with the right allocator.
+   for (size_t len : {7000u, 3000u}) {
+      SCOPED_TRACE(len);
+      Context c;
+      ZQCTXT* p = c.get();
+      ASSERT_EQ(0, rtxInitContextBuffer(p, 0, 0));
+      std::string src = zqtest::patternBytes(len, 6);
+      ASSERT_EQ(0, rtxStreamMemoryCreateReader(p, (const ZQOCTET*)src.data(), (ZQSIZE)len));
+      std::string out(5000, '\0');
+      int stat = rtxReadBytes(p, (ZQOCTET*)&out[0], 5000);
+      if (len > 5000) {
+         EXPECT_EQ(0, stat);
+         EXPECT_EQ(src.substr(0, 5000), out);
+         EXPECT_EQ(1024u, p->pStream->bufSize);
+      }
+      else {
+         EXPECT_EQ(RTXERR_END_OF_FILE, stat);
+      }
+      EXPECT_TRUE(p->pStream->flags & RTXSTRMF_USECTXTBUF);
+      EXPECT_EQ(0, rtxStreamClose(p));
+      EXPECT_EQ(nullptr, p->buffer.data);
+   }
+}
+
 TEST(BufferStreamInput, ReadLimitEndsTheBuffer)
 {
    Context c;

@@ -285,6 +285,11 @@ TEST(DList, ToArray) {
 
    EXPECT_EQ(rtxDListToArray(&ctxt, &list, nullptr, nullptr, sizeof(int)), RTXERR_INVALID_PARAM);
    EXPECT_EQ(rtxErrGetLastError(&ctxt), RTXERR_INVALID_PARAM);
+   // A count location claiming room, but no array to fill.
+   p = nullptr;
+   n = 6;
+   EXPECT_EQ(rtxDListToArray(&ctxt, &list, &p, &n, sizeof(int)), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(n, 6u);
 }
 
 TEST(DList, ToUTF8Str) {
@@ -385,11 +390,19 @@ TEST(DList, SortedInsertKeepsEqualElementsStable) {
 
 namespace {
 
-// Fails every request of at least gFailFrom bytes: lets the growth buffer
-// run out of memory on a chosen segment.
+// Fails every request of at least gFailFrom bytes once gBigLeft such
+// requests have been granted: lets the growth buffer run out of memory on a
+// chosen segment, and the builders on a chosen element.
 size_t gFailFrom = SIZE_MAX;
-void* limitedMalloc(size_t n) { return (n >= gFailFrom) ? nullptr : malloc(n); }
-void* limitedRealloc(void* p, size_t n) { return (n >= gFailFrom) ? nullptr : realloc(p, n); }
+int gBigLeft = 0;
+bool bigRefused(size_t n) {
+   if (n < gFailFrom) return false;
+   if (gBigLeft == 0) return true;
+   gBigLeft--;
+   return false;
+}
+void* limitedMalloc(size_t n) { return bigRefused(n) ? nullptr : malloc(n); }
+void* limitedRealloc(void* p, size_t n) { return bigRefused(n) ? nullptr : realloc(p, n); }
 
 } // namespace
 
@@ -466,6 +479,64 @@ TEST(DListBuf, CleansUpOnAllocationFailure) {
       EXPECT_NE(data, nullptr);
       rtxFreeContext(&ctxt);
    }
+
+   // The first segment fails: what the caller's pointer held before is not
+   // the buffer's to free.
+   ZQCTXT ctxt;
+   ASSERT_EQ(rtxInitContextExt(&ctxt, limitedMalloc, limitedRealloc, free), 0);
+   char* callers = static_cast<char*>(rtxMemAlloc(&ctxt, 16));
+   ASSERT_NE(callers, nullptr);
+   strcpy(callers, "caller's");
+   char* data = callers;
+   ZQRTDListBuf buf;
+   rtxDListBufInit(&buf, 4, reinterpret_cast<void**>(&data), elem);
+   gFailFrom = 128 * 1024;
+   EXPECT_EQ(rtxDListBufExpand(&ctxt, &buf), RTXERR_NO_MEMORY);
+   gFailFrom = SIZE_MAX;
+   EXPECT_EQ(data, nullptr);
+   EXPECT_EQ(buf.capacity, 0u);
+   EXPECT_TRUE(rtxMemHeapCheckPtr(&ctxt, callers));
+   EXPECT_STREQ(callers, "caller's"); // not freed and reused for the error record
+   rtxFreeContext(&ctxt);
+}
+
+TEST(DList, BuildersRecordNoMemoryAndKeepWhatWasAppended) {
+   ZQCTXT ctxt;
+   ASSERT_EQ(rtxInitContextExt(&ctxt, limitedMalloc, limitedRealloc, free), 0);
+   // Elements too large for a heap block: each copy is one system request.
+   const ZQSIZE big = 600 * 1024;
+   gFailFrom = 512 * 1024;
+   std::vector<char> elems(3 * (size_t)big, 'e');
+   ZQRTDList list;
+   rtxDListInit(&list);
+   gBigLeft = 2; // the third copy fails
+   EXPECT_EQ(rtxDListAppendArrayCopy(&ctxt, &list, elems.data(), 3, big), RTXERR_NO_MEMORY);
+   EXPECT_EQ(list.count, 2u);
+
+   void* array = nullptr;
+   ZQSIZE n = 1;
+   EXPECT_EQ(rtxDListToArray(&ctxt, &list, &array, &n, big), RTXERR_NO_MEMORY);
+   EXPECT_EQ(array, nullptr);
+   EXPECT_EQ(n, 1u);
+
+   std::string text(big, 't');
+   ZQRTDList texts;
+   rtxDListInit(&texts);
+   rtxDListAppend(&ctxt, &texts, &text[0]);
+   ZQUTF8CHAR* joined = reinterpret_cast<ZQUTF8CHAR*>(1);
+   EXPECT_EQ(rtxDListToUTF8Str(&ctxt, &texts, &joined, '.'), RTXERR_NO_MEMORY);
+   EXPECT_EQ(joined, reinterpret_cast<ZQUTF8CHAR*>(1));
+
+   // One record per failure, each naming this module.
+   EXPECT_EQ(rtxErrGetErrorCnt(&ctxt), 3u);
+   for (ZQRTDListNode* p = ctxt.errInfo.list.head; p != nullptr; p = p->next) {
+      const ZQRTErrInfo* rec = static_cast<const ZQRTErrInfo*>(p->data);
+      EXPECT_EQ(rec->status, RTXERR_NO_MEMORY);
+      ASSERT_GE(rec->stkx, 1);
+      EXPECT_STREQ(rec->stack[0].module, "rtxsrc/rtxDList");
+   }
+   gFailFrom = SIZE_MAX;
+   rtxFreeContext(&ctxt);
 }
 
 TEST(ScalarDList, TaggedValues) {

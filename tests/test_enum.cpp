@@ -33,6 +33,10 @@ TEST(Enum, LookupByName)
    EXPECT_EQ(rtxLookupEnum((const ZQUTF8CHAR*)"red", 0xFFFFFFFFU, kColours, 3), 2);
    /* An explicit length takes a prefix of a longer text. */
    EXPECT_EQ(rtxLookupEnum((const ZQUTF8CHAR*)"redder", 3, kColours, 3), 2);
+   /* A name that matches up to its NUL, against a length beyond an int:
+      a longer text, so no match (and no overflowing length difference). */
+   EXPECT_EQ(rtxLookupEnum((const ZQUTF8CHAR*)"blue", 0x80000000U, kColours, 2),
+             RTXERR_INVALID_ENUM);
 }
 
 /* Every name of tables of every size is found, and near misses are not:

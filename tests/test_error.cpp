@@ -281,6 +281,12 @@ TEST_F(ErrTest, CopyGivesTheSameRecordsInOrder)
    ASSERT_EQ(1, dest.errInfo.reserved.parmcnt);
    EXPECT_STREQ("staged", (char*)dest.errInfo.reserved.parms[0]);
    rtxFreeContext(&dest);
+
+   // Onto itself: the records stay as they are.
+   EXPECT_EQ(0, rtxErrCopy(&ctxt, &ctxt));
+   EXPECT_EQ(2u, rtxErrGetErrorCnt(&ctxt));
+   EXPECT_EQ(RTXERR_CONSTRAINT, rtxErrGetFirstError(&ctxt));
+   EXPECT_EQ(1, ctxt.errInfo.reserved.parmcnt);
 }
 
 TEST_F(ErrTest, CopyWithoutMemoryLeavesTheDestinationEmpty)

@@ -64,6 +64,17 @@ TEST(IntToCharStr, Int32Table)
       check([](long long v, char* b, size_t s, char p) {
          return rtxIntToCharStr((ZQINT32)v, b, s, p); }, c);
    EXPECT_EQ(rtxIntToCharStr(1, 0, 10, 0), RTXERR_INVALID_PARAM);
+
+   /* A padded text as long as the buffer must have an int length; the
+      buffer is never touched when it would not (only the digits are needed
+      without a pad character). */
+   char small[4] = { '#', '#', '#', '#' };
+   const size_t huge = (size_t)std::numeric_limits<int>::max() + 2;
+   EXPECT_EQ(rtxIntToCharStr(7, small, huge, ' '), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(rtxUInt64ToCharStr(7, small, huge, '0'), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(memcmp(small, "####", 4), 0);
+   EXPECT_EQ(rtxIntToCharStr(-7, small, huge, 0), 2);
+   EXPECT_STREQ(small, "-7");
 }
 
 TEST(IntToCharStr, UnsignedAndSizeTable)

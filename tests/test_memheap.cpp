@@ -639,13 +639,19 @@ TEST(MemHeapRealloc, RawWithoutReallocFunction)
    rtxMemHeapSetFlags(&heap, RTMH_USESYSALLOC);
    char* p = (char*)rtxMemHeapAlloc(&heap, 5);
    memcpy(p, "hello", 5);
+   hdr(p)->flags |= RTMEM_SAVED;
    char* q = (char*)rtxMemHeapRealloc(&heap, p, 3000);
    ASSERT_NE(q, nullptr);
    EXPECT_EQ(memcmp(q, "hello", 5), 0);
+   /* The copy is saved too and outlives a reset. */
+   EXPECT_EQ(hdr(q)->flags, RTMEM_RAW | RTMEM_SAVED);
    ZQRTMemHeap* h = (ZQRTMemHeap*)heap;
    EXPECT_EQ(h->rawBlkList.pnext, &rtxMemHeapGetRawMemBlk(hdr(q))->link);
    EXPECT_EQ(h->rawBlkList.pnext->pnext, &h->rawBlkList);
    rtxMemHeapCheck(&heap, "t", 1);
+   rtxMemHeapReset(&heap);
+   EXPECT_TRUE(rtxMemHeapCheckPtr(&heap, q));
+   EXPECT_EQ(memcmp(q, "hello", 5), 0);
    EXPECT_EQ(rtxMemHeapSysRealloc(&heap, q, 4), nullptr);
    rtxMemHeapRelease(&heap);
    EXPECT_EQ(failAllocOutstanding(), 0);
@@ -852,10 +858,12 @@ TEST(MemHeapHolders, FreeOpenSeqExtFreesRecordsDataAndNodes)
 
 /* A scripted sequence of heap operations; returns after the first failed
  * call of each kind having checked what the heap promises. */
-static void scriptedSequence()
+static void scriptedSequence(bool sysRealloc)
 {
    void* heap = nullptr;
-   if (rtxMemHeapCreate(&heap) != 0) {
+   int stat = sysRealloc ? rtxMemHeapCreate(&heap)
+                         : rtxMemHeapCreateExt(&heap, failAllocMalloc, nullptr, failAllocFree);
+   if (stat != 0) {
       EXPECT_EQ(heap, nullptr);
       return;
    }
@@ -871,10 +879,11 @@ static void scriptedSequence()
    rtxMemHeapSetFlags(&heap, RTMH_USESYSALLOC);
    alloc(10);
    rtxMemHeapClearFlags(&heap, RTMH_USESYSALLOC);
-   /* Reallocations: failure keeps the old data. */
-   for (size_t i = 0; i < live.size(); i += 3) {
+   /* Reallocations, every raw block among them: failure keeps the old data. */
+   for (size_t i = 0; i < live.size(); i++) {
       char* p = live[i];
       ZQRTMemElem* e = hdr(p);
+      if (i % 3 != 0 && !(e->flags & RTMEM_RAW)) continue;
       size_t old = (e->flags & RTMEM_RAW) ? rtxMemHeapGetRawMemBlk(e)->size
                                           : (size_t)(e->nunits - 1) * 8;
       size_t want = old * 3 + 600;
@@ -913,18 +922,22 @@ static void scriptedSequence()
 TEST(MemHeapFailure, EveryAllocationCallMayFail)
 {
    FailAllocScope fa;
-   scriptedSequence();
-   const long total = failAllocCalls();
-   ASSERT_GT(total, 10);
-   EXPECT_EQ(failAllocOutstanding(), 0);
-   for (long k = 1; k <= total + 1; k++) {
-      for (bool sticky : {false, true}) {
-         SCOPED_TRACE(testing::Message() << "k = " << k << " sticky = " << sticky);
-         failAllocReset(k, sticky);
-         scriptedSequence();
-         EXPECT_EQ(failAllocOutstanding(), 0);
-         if (k <= total) {
-            EXPECT_TRUE(failAllocFailed());
+   for (bool sysRealloc : {true, false}) {
+      failAllocReset();
+      scriptedSequence(sysRealloc);
+      const long total = failAllocCalls();
+      ASSERT_GT(total, 10);
+      EXPECT_EQ(failAllocOutstanding(), 0);
+      for (long k = 1; k <= total + 1; k++) {
+         for (bool sticky : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "k = " << k << " sticky = " << sticky
+                                            << " reallocFunc = " << sysRealloc);
+            failAllocReset(k, sticky);
+            scriptedSequence(sysRealloc);
+            EXPECT_EQ(failAllocOutstanding(), 0);
+            if (k <= total) {
+               EXPECT_TRUE(failAllocFailed());
+            }
          }
       }
    }

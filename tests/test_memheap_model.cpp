@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <random>
@@ -42,9 +43,11 @@ struct Shadow {
 
 class Model {
 public:
-   Model(unsigned seed, ZQUINT32 blkSize) : rng_(seed), seed_(seed) {
+   Model(unsigned seed, ZQUINT32 blkSize, bool sysRealloc) : rng_(seed), seed_(seed) {
       tag_ = "seed " + std::to_string(seed);
-      EXPECT_EQ(rtxMemHeapCreate(&heap_), 0);
+      /* Without a reallocation function raw blocks move on every resize. */
+      EXPECT_EQ(sysRealloc ? rtxMemHeapCreate(&heap_)
+                           : rtxMemHeapCreateExt(&heap_, malloc, nullptr, free), 0);
       rtxMemHeapSetProperty(&heap_, RTMHPROP_BLOCKSIZE, &blkSize);
    }
    ~Model() { rtxMemHeapRelease(&heap_); }
@@ -271,19 +274,20 @@ private:
    }
 };
 
-struct ModelRun { unsigned seed; ZQUINT32 blkSize; };
+struct ModelRun { unsigned seed; ZQUINT32 blkSize; bool sysRealloc; };
 
 class MemHeapModel : public ::testing::TestWithParam<ModelRun> {};
 
 TEST_P(MemHeapModel, HeapAgreesWithTheModel)
 {
    const ModelRun r = GetParam();
-   Model m(r.seed, r.blkSize);
+   Model m(r.seed, r.blkSize, r.sysRealloc);
    EXPECT_TRUE(m.run(100000)) << "seed " << r.seed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MemHeapModel,
-                         ::testing::Values(ModelRun{1, 4096}, ModelRun{2, 1024}, ModelRun{3, 16384},
-                                           ModelRun{4, 600}, ModelRun{5, 1000000}));
+                         ::testing::Values(ModelRun{1, 4096, true}, ModelRun{2, 1024, true},
+                                           ModelRun{3, 16384, true}, ModelRun{4, 600, true},
+                                           ModelRun{5, 1000000, true}, ModelRun{6, 4096, false}));
 
 } // namespace

@@ -3,11 +3,13 @@
 // growth of owned memory blocks, and the failure statuses.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "rtx.h"
+#include "failalloc.h"
 #include "streamFixture.h"
 
 using zqtest::Context;
@@ -288,6 +290,10 @@ TEST(FileStream, AttachedHandleStaysOpen)
       Context c;
       ZQCTXT* p = c.get();
       ASSERT_EQ(0, rtxStreamFileAttach(p, fp, OUT));
+      // Not a memory writer: its descriptor is left alone (the handle
+      // must not be mistaken for one the stream opened).
+      EXPECT_EQ(RTXERR_NOT_INITIALIZED, rtxStreamMemoryResetWriter(p));
+      EXPECT_EQ(nullptr, rtxStreamMemoryGetBuffer(p, 0));
       EXPECT_EQ(0, rtxWriteBytes(p, (const ZQOCTET*)"head", 4));
       EXPECT_EQ(0, rtxStreamClose(p));
    }
@@ -368,4 +374,101 @@ TEST(MemoryStream, GetBufferLooksThroughDirectBufferLayer)
    layer.underStream = 0;
    EXPECT_EQ(nullptr, rtxStreamMemoryGetBuffer(p, &n));
    p->pStream = under;
+}
+
+TEST(StreamBackends, EveryAllocationFailureIsReportedAndLeaksNothing)
+{
+   // Each scenario runs with its k-th allocation failing, for k = 1, 2, ...
+   // until it runs through without a failure.  A failure must come back as
+   // RTXERR_NO_MEMORY, leave what was already there whole, and leave
+   // nothing behind once the context is freed.
+   std::string path = zqtest::scratchPath("alloc.bin");
+   const std::string msg = zqtest::patternBytes(3000, 9);
+   zqtest::writeFile(path, msg);
+   struct Scenario {
+      const char* name;
+      std::function<int(ZQCTXT*)> run;
+   };
+   const Scenario scenarios[] = {
+      {"file reader", [&](ZQCTXT* p) {
+          int stat = rtxStreamFileCreateReader(p, path.c_str());
+          std::string out(3000, '\0');
+          for (ZQSIZE at = 0, n = 1; stat == 0 && at + n <= 3000; at += n, n *= 3) {
+             stat = rtxReadBytes(p, (ZQOCTET*)&out[at], n);
+             if (stat == 0) {
+                EXPECT_EQ(msg.substr(at, n), out.substr(at, n));
+             }
+          }
+          return stat;
+       }},
+      {"file writer", [&](ZQCTXT* p) {
+          std::string wpath = path + ".out";
+          int stat = rtxStreamFileCreateWriter(p, wpath.c_str());
+          for (ZQSIZE at = 0, n = 1; stat == 0 && at + n <= 3000; at += n, n *= 3)
+             stat = rtxWriteBytes(p, (const ZQOCTET*)msg.data() + at, n);
+          if (stat == 0) stat = rtxStreamClose(p);
+          if (stat == 0) {
+             EXPECT_EQ(msg.substr(0, 1093), zqtest::readFile(wpath));
+          }
+          std::remove(wpath.c_str());
+          return stat;
+       }},
+      {"owned memory writer", [&](ZQCTXT* p) {
+          int stat = rtxStreamMemoryCreateWriter(p, 0, 0);
+          for (ZQSIZE at = 0, n = 10; stat == 0 && at + n <= 3000; at += n, n += 600) {
+             ZQSIZE before = 0;
+             ZQOCTET* block = rtxStreamMemoryGetBuffer(p, &before);
+             ZQRTStreamMemDesc d = *memDesc(p);
+             stat = rtxStreamWrite(p, (const ZQOCTET*)msg.data() + at, n);
+             if (stat != 0) {
+                // The block, its capacity and its contents stay.
+                EXPECT_EQ(block, memDesc(p)->data);
+                EXPECT_EQ(d.size, memDesc(p)->size);
+                EXPECT_EQ(before, memDesc(p)->curIndex);
+                if (before) {
+                   EXPECT_EQ(0, std::memcmp(block, msg.data(), before));
+                }
+             }
+          }
+          return stat;
+       }},
+      {"dynamic buffer", [&](ZQCTXT* p) {
+          int stat = rtxInitContextBuffer(p, 0, 8);
+          for (ZQSIZE n = 1; stat == 0 && n < 3000; n *= 4) {
+             ZQOCTET* data = p->buffer.data;
+             ZQUINT32 size = p->buffer.size, index = p->buffer.byteIndex;
+             stat = rtxWriteBytes(p, (const ZQOCTET*)msg.data(), n);
+             if (stat != 0) {
+                EXPECT_EQ(data, p->buffer.data);
+                EXPECT_EQ(size, p->buffer.size);
+                EXPECT_EQ(index, p->buffer.byteIndex);
+             }
+          }
+          return stat;
+       }},
+   };
+   // The calls that setting up the context makes come first.
+   ZQCTXT ctxt;
+   failAllocReset();
+   ASSERT_EQ(0, rtxInitContextExt(&ctxt, failAllocMalloc, failAllocRealloc, failAllocFree));
+   const long initCalls = failAllocCalls();
+   rtxFreeContext(&ctxt);
+   for (const Scenario& s : scenarios) {
+      for (long k = 1; k < 100; k++) {
+         SCOPED_TRACE(std::string(s.name) + ", allocation " + std::to_string(k) + " fails");
+         failAllocReset(initCalls + k);
+         ASSERT_EQ(0, rtxInitContextExt(&ctxt, failAllocMalloc, failAllocRealloc, failAllocFree));
+         int stat = s.run(&ctxt);
+         bool failed = failAllocFailed();
+         if (stat != 0) {
+            EXPECT_EQ(RTXERR_NO_MEMORY, stat);
+            EXPECT_EQ(RTXERR_NO_MEMORY, rtxErrGetStatus(&ctxt));
+         }
+         EXPECT_TRUE(failed || stat == 0);
+         rtxFreeContext(&ctxt);
+         EXPECT_EQ(0, failAllocOutstanding());
+         if (!failed || HasFailure()) break;
+      }
+   }
+   std::remove(path.c_str());
 }
