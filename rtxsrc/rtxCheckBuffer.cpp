@@ -80,6 +80,9 @@ int rtxCheckBuffer(ZQCTXT* pctxt, ZQSIZE nbytes)
    if (pctxt->buffer.dynamic) {
       ZQUINT64 size = pctxt->buffer.size;
       ZQUINT64 newCap = (nbytes > size ? nbytes : size) + 2 * size;
+      // A cursor set beyond the end (rtxResetToPos) must fit as well.
+      if (newCap < (ZQUINT64)pctxt->buffer.byteIndex + nbytes)
+         newCap = (ZQUINT64)pctxt->buffer.byteIndex + nbytes;
       return resizeBuffer(pctxt, newCap, &pctxt->buffer.size);
    }
    return LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW);
@@ -138,7 +141,10 @@ static int fillInput(ZQCTXT* pctxt, ZQSIZE nbytes)
          int stat = rtxiBufferServeInput(pctxt, pStream);
          if (stat != 0) return stat;
       }
-      if ((ZQUINT64)pStream->bytesProcessed + b->size == pStream->readLimit)
+      // Reached or passed (a skip or a position may go beyond it): reading
+      // on would pass the limit, and cutting the buffer back to it would
+      // wrap its size.
+      if ((ZQUINT64)pStream->bytesProcessed + b->size >= pStream->readLimit)
          return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
 
       if ((ZQUINT64)b->byteIndex + nbytes > pStream->bufSize) {

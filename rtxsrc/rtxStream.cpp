@@ -92,7 +92,14 @@ int rtxStreamFlush(ZQCTXT* pctxt)
       return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
 
    int result = 0;
-   if (rtxiStreamBufServed(pStream)) {
+   // A buffer that the context had before the stream's first need of one
+   // (rtxInitContextBuffer after the stream was attached, say) holds the
+   // stream's bytes as well: in stream mode everything before the cursor is
+   // output, and would be lost with the buffer if it were not written here.
+   bool served = rtxiStreamBufServed(pStream) ||
+      ((pStream->flags & RTXSTRMF_USECTXTBUF) == 0 && rtxiStreamMode(pctxt) &&
+       pStream->kind != RTXSTREAM_DIRECTBUF && pStream->kind != RTXSTREAM_CTXTBUF);
+   if (served) {
       // A partly written current byte goes out too.
       ZQUINT32 count = pctxt->buffer.byteIndex + (pctxt->buffer.bitOffset != 8 ? 1u : 0u);
       if (count != 0 && pctxt->buffer.data != 0) {
@@ -102,6 +109,8 @@ int rtxStreamFlush(ZQCTXT* pctxt)
          pStream->bytesProcessed += count;
          pctxt->buffer.bitOffset = 8;
          pctxt->buffer.byteIndex = 0;
+         // A position held in the buffer went out with its bytes.
+         pStream->flags &= (ZQUINT16)~RTXSTRMF_POSMARKED;
       }
    }
    if (pStream->flush != 0) {

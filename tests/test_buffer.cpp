@@ -39,6 +39,8 @@ TEST(BufferGrowth, OutputRulesForFixedAndDynamicBuffers)
       {"check: max(n,size) + 2size", true, 8, 0, 10, rtxCheckBuffer, 0, 26},
       {"check: small n", true, 100, 90, 20, rtxCheckBuffer, 0, 300},
       {"check fixed", false, 8, 8, 1, rtxCheckBuffer, RTXERR_BUFFER_OVERFLOW, 8},
+      {"check: cursor past the end", true, 8, 40, 4, rtxCheckBuffer, 0, 44},
+      {"output: cursor past the end", true, 8, 40, 4, rtxCheckOutputBuffer, 0, 44},
       {"wrap-around refused", false, 8, 4, 0xFFFFFFFFu, rtxCheckOutputBuffer, RTXERR_BUFFER_OVERFLOW, 8},
    };
    for (const Case& k : cases) {
@@ -309,6 +311,26 @@ TEST(BufferStreamInput, ReadLimitEndsTheBuffer)
    EXPECT_EQ(RTXERR_END_OF_BUFFER, rtxReadBytes(p, (ZQOCTET*)&big[0], 2000));
    EXPECT_EQ(f.source.substr(0, 30), big.substr(0, 30));
    EXPECT_EQ(60u, p->pStream->bytesProcessed + p->buffer.size);
+
+   // A skip or a position past the limit leaves nothing to read: the
+   // limit is not passed by reading on, nor is the buffer's size wrapped.
+   for (bool skip : {true, false}) {
+      SCOPED_TRACE(skip ? "skip" : "setPos");
+      Context d;
+      ZQCTXT* q = d.get();
+      std::string src = zqtest::patternBytes(3000, 4);
+      ASSERT_EQ(0, rtxStreamMemoryCreateReader(q, (const ZQOCTET*)src.data(), 3000));
+      ASSERT_EQ(0, rtxReadBytes(q, out, 1));
+      q->pStream->readLimit = 2000;
+      if (skip) {
+         ASSERT_EQ(0, rtxStreamSkip(q, 2500));
+      }
+      else {
+         ASSERT_EQ(0, rtxResetToPos(q, 2500));
+      }
+      EXPECT_EQ(RTXERR_END_OF_BUFFER, rtxReadBytes(q, out, 10));
+      EXPECT_LE(q->buffer.size, q->pStream->bufSize);
+   }
 }
 
 TEST(BufferStreamInput, HeldPositionKeepsBytesAndGrowsBuffer)

@@ -221,6 +221,16 @@ TEST_F(CheckFixture, EveryBrokenInvariantHasItsError)
       {16, "broken free list", [](CheckFixture& f) {
           rtxMemHeapFreePtr(&f.heap, f.b);
           linkAt(f.blk(), 7)->nextFree = 60000; }},
+      /* A consistent ring with one link more than there are free elements:
+       * unit 3 (a's data) made to look like a second anchor. */
+      {16, "broken free list", [](CheckFixture& f) {
+          ZQRTMemBlk* bl = f.blk();
+          const unsigned rest = bl->freeElemOff;
+          elemAt(bl, 4)->prevOff = 0;
+          linkAt(bl, 3)->nextFree = 0;
+          linkAt(bl, 3)->prevFree = (ZQUINT16)rest;
+          linkAt(bl, rest)->nextFree = 3;
+          linkAt(bl, 0)->prevFree = 3; }},
       {17, "free list contains allocated elem", [](CheckFixture& f) {
           rtxMemHeapFreePtr(&f.heap, f.b);
           hdr(f.b)->flags = 0;

@@ -229,11 +229,48 @@ TEST(StreamFlush, WritesBufferedBytesWithPartialByte)
    // The flushed bytes now lie before the buffer.
    EXPECT_EQ(5u * 8, rtxCtxtGetBitOffset(p));
 
+   // A position held in the buffer goes out with the bytes: going back to
+   // it afterwards is refused, not a rewrite of bytes already written.
+   p->pStream->getPos = 0;
+   p->pStream->setPos = 0;
+   ASSERT_EQ(0, rtxWriteBytes(p, (const ZQOCTET*)"fg", 2));
+   ZQUINT32 pos = 9;
+   ASSERT_EQ(0, rtxMarkPos(p, &pos));
+   EXPECT_EQ(0u, pos);
+   ASSERT_EQ(0, rtxWriteBytes(p, (const ZQOCTET*)"hi", 2));
+   EXPECT_EQ(0, rtxStreamFlush(p));
+   EXPECT_EQ("abcdefghi", f.sink);
+   EXPECT_EQ(RTXERR_INVALID_PARAM, rtxResetToPos(p, 0));
+   rtxErrReset(p);
+   f.writes = 1;
+   f.flushes = 1;
+
    // Nothing buffered: only the back-end's flush; its failure is reported.
    f.failFlush = RTXERR_WRITE;
    EXPECT_EQ(RTXERR_WRITE, rtxStreamFlush(p));
    EXPECT_EQ(1, f.writes);
    EXPECT_EQ(2, f.flushes);
+
+   // A buffer made after the stream was attached, before the stream first
+   // needed one, holds output too: it is written, not lost with the buffer.
+   // A caller's buffer set with rtxCtxtSetBufPtr is not the stream's.
+   for (bool direct : {false, true}) {
+      SCOPED_TRACE(direct ? "direct buffer" : "buffer made after the stream");
+      Context e;
+      FakeBackend h;
+      h.attach(e.get(), RTXSTREAM_SOCKET, OUT);
+      ZQOCTET own[16];
+      if (direct) {
+         ASSERT_EQ(0, rtxCtxtSetBufPtr(e.get(), own, sizeof own));
+      }
+      else {
+         ASSERT_EQ(0, rtxInitContextBuffer(e.get(), 0, 64));
+      }
+      ASSERT_EQ(0, rtxWriteBytes(e.get(), (const ZQOCTET*)"abc", 3));
+      EXPECT_FALSE(e.get()->pStream->flags & RTXSTRMF_USECTXTBUF);
+      EXPECT_EQ(0, rtxStreamClose(e.get()));
+      EXPECT_EQ(direct ? "" : "abc", h.sink);
+   }
 
    // Layers that manage the buffer themselves are not written from here.
    Context d;
