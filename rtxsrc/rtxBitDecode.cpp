@@ -274,17 +274,30 @@ extern "C" int rtxMoveBitCursor(ZQCTXT* pctxt, int bitOffset)
       // in the stream, none read; the buffer is left empty and the target
       // byte comes with the next read.  The dropped buffer bytes join the
       // stream offset of the (empty) buffer, which the skip advanced too.
+      // While rtxMarkPos holds a position in the buffer the skip reads the
+      // bytes into the buffer instead, which must then be kept: the cursor
+      // ends on the target byte there.
+      ZQRTSTREAM* s = pctxt->pStream;
+      const bool held = (s->flags & RTXSTRMF_POSMARKED) != 0 && rtxiStreamBufServed(s);
       const ZQUINT32 oldIndex = b->byteIndex, oldSize = b->size;
+      const ZQUINT64 oldAbs = (ZQUINT64)s->bytesProcessed + oldIndex;
       b->byteIndex = b->size;
       int stat = rtxStreamSkip(pctxt, step - left);
       if (stat < 0) {
-         b->byteIndex = oldIndex;
+         // Back on the byte it stood on, which a held buffer keeps even if
+         // the failed read shifted it.
+         if (!held)
+            b->byteIndex = oldIndex;
+         else if (oldAbs >= s->bytesProcessed && oldAbs - s->bytesProcessed <= b->size)
+            b->byteIndex = (ZQUINT32)(oldAbs - s->bytesProcessed);
          return LOG_RTERR(pctxt, stat);
       }
-      pctxt->pStream->bytesProcessed += oldSize;
-      b->byteIndex = 0;
-      b->size = 0;
-      pctxt->savedByteIndex = 0xFFFFFFFFu;
+      if (!held) {
+         s->bytesProcessed += oldSize;
+         b->byteIndex = 0;
+         b->size = 0;
+         pctxt->savedByteIndex = 0xFFFFFFFFu;
+      }
    }
    else {
       b->byteIndex += step;

@@ -373,9 +373,12 @@ TEST(BitCursor, ForwardMovesInStreamModeLandOnTheTargetBit)
    for (size_t i = 0; i < msg.size(); i++) msg[i] = (ZQOCTET)(i * 73 + 29);
    auto bitAt = [&](size_t p) { return (msg[p / 8] >> (7 - p % 8)) & 1; };
    // From 3 bits in: a target in the current byte, later in the buffer,
-   // just past the buffered data and far beyond it.
+   // just past the buffered data and far beyond it; also while a position
+   // held by rtxMarkPos keeps the buffered bytes.
+   for (bool marked : {false, true})
    for (int d : {2, 5, 6, 100, 7000, 8189, 8190, 30000}) {
       SCOPED_TRACE(d);
+      SCOPED_TRACE(marked);
       Ctxt ctx;
       TrickleReader r;
       r.data = msg;
@@ -383,6 +386,11 @@ TEST(BitCursor, ForwardMovesInStreamModeLandOnTheTargetBit)
       ASSERT_EQ(attachTrickleReader(&ctx, &r), 0);
       ZQUINT32 v;
       ASSERT_EQ(rtxDecBits(&ctx, &v, 3), 0);
+      if (marked) {
+         ZQUINT32 pos;
+         ASSERT_EQ(rtxMarkPos(&ctx, &pos), 0);
+         ASSERT_NE(ctx.c.pStream->flags & RTXSTRMF_POSMARKED, 0u);
+      }
       ASSERT_EQ(rtxMoveBitCursor(&ctx, d), 0);
       EXPECT_EQ(rtxCtxtGetBitOffset(&ctx), 3u + d);
       ZQBOOL bit;
