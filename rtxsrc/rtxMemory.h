@@ -159,46 +159,50 @@ ZQRT_API void rtxMemHeapPrint(void* ppvMemHeap);
  * the first step of its search, taken when the current block's start link
  * fits, its successor in the free ring offers no smaller fit and the rest
  * after carving is a free element of 2 units or more (the rest keeps the free
- * link, so the ring is untouched).  Unit indexes stay below 65532 here since
- * a block has at most 65535 units.  Returns null when the step does not
+ * link, so the ring is untouched).  Returns null when the step does not
  * apply (the flags that change allocation are set, no current block, ...);
- * rtxMemHeapAlloc then makes the same choice the long way. */
+ * rtxMemHeapAlloc then makes the same choice the long way.
+ *
+ * Kept short on purpose, since it is expanded at every call site:
+ *   - maxFreeElem is not consulted: it never under-states the largest free
+ *     element, so a start link that fits implies a block that passes it;
+ *   - the successor's owner size is read even when it is the anchor, whose
+ *     owner size is the start border's prevOff, always 0;
+ *   - sizes and unit indexes are below 65536, so int arithmetic on them
+ *     cannot overflow, and one unsigned compare, t - need >= s - need,
+ *     tells that the successor's size t is no smaller fit (need <= t < s). */
 static inline void* rtxMemHeapAllocFastPath(void* ppvMemHeap, size_t nbytes)
 {
    ZQRTMemHeap* h;
    ZQRTMemBlk* b;
    if (ppvMemHeap != NULL && (h = *(ZQRTMemHeap**)ppvMemHeap) != NULL &&
+       (b = h->curMemBlk) != NULL &&
        !(h->flags & (RTMH_CHECKHEAP | RTMH_USESYSALLOC)) &&
-       nbytes <= (size_t)65532u * 8u && (b = h->curMemBlk) != NULL) {
-      unsigned need = nbytes == 0 ? 2u : (unsigned)((nbytes + 7u) >> 3) + 1u;
-      unsigned maxFree = b->maxFreeElem;
-      if (maxFree >= need) {
-         unsigned char* u0 = (unsigned char*)b + sizeof(ZQRTMemBlk);
-         unsigned l = b->freeElemOff;
-         ZQRTMemElem* after = (ZQRTMemElem*)(u0 + (size_t)(l + 1) * 8u);
-         unsigned s = after->prevOff;
-         if (s >= need + 2) {
-            /* The successor is mostly the anchor, whose owner size is 0 (the
-             * start border's prevOff): no need to read it. */
-            unsigned m = ((ZQRTMemFreeLink*)(u0 + (size_t)l * 8u))->nextFree;
-            unsigned t = m == 0 ? 0u : ((ZQRTMemElem*)(u0 + (size_t)(m + 1) * 8u))->prevOff;
-            if (t < need || t >= s) {
-               unsigned start = l + 1 - s;
-               ZQRTMemElem* e = (ZQRTMemElem*)(u0 + (size_t)start * 8u);
-               ZQRTMemElem* rest = e + need;
-               if (maxFree != 0xffffu) b->maxFreeElem = 0xffffu;
-               rest->nunits = (ZQUINT16)(s - need);
-               rest->prevOff = (ZQUINT16)need;
-               rest->beginOff = 0;
-               rest->flags = RTMEM_FREE;
-               rest->refcnt = 0;
-               after->prevOff = (ZQUINT16)(s - need);
-               e->nunits = (ZQUINT16)need;
-               e->beginOff = (ZQUINT16)start;
-               e->flags = 0;
-               e->refcnt = 1;
-               return e + 1;
-            }
+       nbytes <= (size_t)65532u * 8u) {
+      /* Units with the header; a request of 0 bytes gets 2 like one of 1. */
+      int need = (int)((nbytes + (nbytes == 0) + 15u) >> 3);
+      ZQRTMemElem* u1 = (ZQRTMemElem*)((unsigned char*)b + sizeof(ZQRTMemBlk)) + 1;
+      int l = b->freeElemOff;
+      ZQRTMemElem* after = u1 + l;
+      int r = (int)after->prevOff - need;
+      if (r >= 2) {
+         int m = ((ZQRTMemFreeLink*)(after - 1))->nextFree;
+         if ((unsigned)((int)u1[m].prevOff - need) >= (unsigned)r) {
+            int start = l - r - need + 1;
+            ZQRTMemElem* e = u1 + (start - 1);
+            ZQRTMemElem* rest = e + need;
+            b->maxFreeElem = 0xffffu;
+            rest->nunits = (ZQUINT16)r;
+            rest->prevOff = (ZQUINT16)need;
+            rest->beginOff = 0;
+            rest->flags = RTMEM_FREE;
+            rest->refcnt = 0;
+            after->prevOff = (ZQUINT16)r;
+            e->nunits = (ZQUINT16)need;
+            e->beginOff = (ZQUINT16)start;
+            e->flags = 0;
+            e->refcnt = 1;
+            return e + 1;
          }
       }
    }
