@@ -71,7 +71,9 @@ static inline ZQUINT32 rtxiBitTake(ZQRTBuffer* b, ZQUINT64 w, ZQUINT32 nbits)
 {
    ZQUINT32 used = 8u - (ZQUINT32)b->bitOffset, t = used + nbits;
    b->byteIndex += t >> 3;
-   b->bitOffset = (ZQINT16)(8u - (t & 7u));
+   /* A whole number of bytes leaves the bit offset as it is; not storing
+      it then keeps consecutive fields from waiting on each other. */
+   if ((nbits & 7u) != 0) b->bitOffset = (ZQINT16)(8u - (t & 7u));
    return (ZQUINT32)((w << used) >> (64 - nbits));
 }
 

@@ -60,7 +60,9 @@ static inline void rtxiBitPut(ZQRTBuffer* b, ZQUINT32 value, ZQUINT32 nbits)
    default: p[0] = (ZQOCTET)(acc >> 56);
    }
    b->byteIndex += t >> 3;
-   b->bitOffset = (ZQINT16)(8u - (t & 7u));
+   /* A whole number of bytes leaves the bit offset as it is; not storing
+      it then keeps consecutive fields from waiting on each other. */
+   if ((nbits & 7u) != 0) b->bitOffset = (ZQINT16)(8u - (t & 7u));
 }
 
 static inline int rtxiEncBitsInline(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
