@@ -52,29 +52,36 @@ static inline void* carve(ZQRTMemHeap* h, ZQRTMemBlk* b, unsigned l, unsigned s,
    return dataOf(e);
 }
 
-/* Next-fit with one step of look-ahead through the block's free ring. */
+/* Next-fit with one step of look-ahead through the block's free ring.  The
+ * walk is a chain of dependent loads (each link names the next), so the loop
+ * does no more than read the owner size and the next index per link. */
 static inline void* allocFromBlk(ZQRTMemHeap* h, ZQRTMemBlk* b, unsigned need)
 {
-   unsigned start = b->freeElemOff;
-   unsigned l = start;
+   const unsigned char* u0 = unitPtr(b, 0);
+   const size_t start = b->freeElemOff;
+   size_t l = start;
    unsigned largest = 0;
-   do {
-      unsigned s = ownerSize(b, l);
-      unsigned m = linkAt(b, l)->nextFree;
-      if (s >= need) {
-         unsigned t = ownerSize(b, m);
-         b->maxFreeElem = RTXMEM_MAXFREE_UNKNOWN;
-         if (t >= need && t < s) {
-            if (l != start) b->freeElemOff = (ZQUINT16)l;
-            return carve(h, b, m, t, need);
-         }
-         return carve(h, b, l, s, need);
-      }
+   unsigned s;
+   for (;;) {
+      /* Link l is in unit l, its owner size in the header of unit l + 1. */
+      const unsigned char* p = u0 + l * RTXMEM_UNIT;
+      s = ((const ZQRTMemElem*)(p + RTXMEM_UNIT))->prevOff;
+      if (s >= need) break;
       if (s > largest) largest = s;
-      l = m;
-   } while (l != start);
-   b->maxFreeElem = (ZQUINT16)largest;
-   return nullptr;
+      l = ((const ZQRTMemFreeLink*)p)->nextFree;
+      if (l == start) {
+         b->maxFreeElem = (ZQUINT16)largest;
+         return nullptr;
+      }
+   }
+   unsigned m = linkAt(b, (unsigned)l)->nextFree;
+   unsigned t = ownerSize(b, m);
+   b->maxFreeElem = RTXMEM_MAXFREE_UNKNOWN;
+   if (t >= need && t < s) {
+      if (l != start) b->freeElemOff = (ZQUINT16)l;
+      return carve(h, b, m, t, need);
+   }
+   return carve(h, b, (unsigned)l, s, need);
 }
 
 /* Makes a new memory block for an element of need units, inserts it before

@@ -15,16 +15,65 @@ void rtxMemHeapInvalidPtrHook(void* ppvMemHeap, const void* mem_p)
    rtxErrAssertionFailed("mem pointer valid", 0, "rtxMemHeapInvalidPtrHook");
 }
 
+/* Gives block element e of heap h back: constant time apart from the ring
+ * splices, since both neighbours are found through nunits and prevOff, and
+ * the borders are never free, so the first and the last element always have
+ * a non-free neighbour to stop at. */
+static inline void freeElem(ZQRTMemHeap* h, ZQRTMemElem* e)
+{
+   ZQRTMemBlk* b = blkOfElem(e);
+   unsigned eu = e->nunits;
+   unsigned ei = e->beginOff;
+   ZQRTMemElem* n = e + eu;
+   ZQRTMemElem* pv = e - e->prevOff;
+   unsigned total;
+
+   if (e->flags & RTMEM_SAVED) b->nsaved--;
+
+   if (n->flags & RTMEM_FREE) {
+      total = eu + n->nunits;
+      ZQRTMemElem* freed;
+      if (pv->flags & RTMEM_FREE) {
+         /* P, e and N become one element headed by P; N's link ends it. */
+         ringUnlink(b, ei - 1);
+         total += pv->nunits;
+         freed = pv;
+      } else {
+         e->flags = RTMEM_FREE;
+         freed = e;
+      }
+      RTXMEM_CHECK_INDEX(total);
+      freed->nunits = (ZQUINT16)total;
+      (freed + total)->prevOff = (ZQUINT16)total;
+   } else if (pv->flags & RTMEM_FREE) {
+      /* P absorbs e; P's link moves to e's last unit. */
+      ringMove(b, ei - 1, ei + eu - 1);
+      total = pv->nunits + eu;
+      RTXMEM_CHECK_INDEX(total);
+      pv->nunits = (ZQUINT16)total;
+      n->prevOff = (ZQUINT16)total;
+   } else {
+      e->flags = RTMEM_FREE;
+      ringInsertAfterStart(b, ei + eu - 1);
+      total = eu;
+   }
+
+   offerMaxFree(b, total);
+
+   if ((h->flags & RTMH_FREEEMPTYBLOCKS) && total == (unsigned)b->nunits - 2u) {
+      blkUnlink(h, b);
+      h->freeFunc(b);
+   }
+}
+
 namespace zqrt_mem {
 
-ZQRTMemElem* checkedElem(void* ppvMemHeap, ZQRTMemHeap* h, void* p,
-                         const char* module, int line)
+void checkHeapAndPtr(void* ppvMemHeap, ZQRTMemHeap* h, void* p,
+                     const char* module, int line)
 {
    if (h->flags & RTMH_CHECKHEAP) rtxMemHeapCheck(ppvMemHeap, module, line);
    if ((h->flags & RTMH_CHECKPTR) && !rtxMemHeapCheckPtr(ppvMemHeap, p))
       rtxMemHeapInvalidPtrHook(ppvMemHeap, p);
-   ZQRTMemElem* e = elemOfData(p);
-   return codeOk(e) ? e : nullptr;
 }
 
 int unrefElem(void* ppvMemHeap, void* mem_p, const char* module, int line)
@@ -41,7 +90,7 @@ int unrefElem(void* ppvMemHeap, void* mem_p, const char* module, int line)
       rawUnlink(r);
       h->freeFunc(r);
    } else {
-      _rtxMemHeapFreeElem(ppvMemHeap, e);
+      freeElem(h, e);
    }
    return 0;
 }
@@ -53,58 +102,7 @@ int rtxMemHeapFreePtr(void* ppvMemHeap, void* mem_p)
    return unrefElem(ppvMemHeap, mem_p, RTX_MODULE, __LINE__);
 }
 
-/* Constant time apart from the ring splices: both neighbours are found
- * through nunits and prevOff, and the borders are never free, so the first
- * and the last element always have a non-free neighbour to stop at. */
 void _rtxMemHeapFreeElem(void* ppvMemHeap, ZQRTMemElem* e)
 {
-   ZQRTMemHeap* h = heapOf(ppvMemHeap);
-   ZQRTMemBlk* b = blkOfElem(e);
-   ZQRTMemElem* n = nextElem(e);
-   ZQRTMemElem* pv = prevElem(e);
-   bool nfree = (n->flags & RTMEM_FREE) != 0;
-   bool pfree = (pv->flags & RTMEM_FREE) != 0;
-   unsigned ei = e->beginOff;
-   ZQRTMemElem* freed;
-
-   if (e->flags & RTMEM_SAVED) b->nsaved--;
-
-   if (nfree && pfree) {
-      /* P, e and N become one element headed by P; N's link ends it. */
-      unsigned pi = ei - e->prevOff;
-      ringUnlink(b, pi + pv->nunits - 1);
-      unsigned total = pv->nunits + e->nunits + n->nunits;
-      RTXMEM_CHECK_INDEX(total);
-      pv->nunits = (ZQUINT16)total;
-      nextElem(pv)->prevOff = (ZQUINT16)total;
-      freed = pv;
-   } else if (nfree) {
-      unsigned total = e->nunits + n->nunits;
-      RTXMEM_CHECK_INDEX(total);
-      e->flags = RTMEM_FREE;
-      e->nunits = (ZQUINT16)total;
-      nextElem(e)->prevOff = (ZQUINT16)total;
-      freed = e;
-   } else if (pfree) {
-      /* P absorbs e; P's link moves to e's last unit. */
-      unsigned pi = ei - e->prevOff;
-      ringMove(b, pi + pv->nunits - 1, ei + e->nunits - 1);
-      unsigned total = pv->nunits + e->nunits;
-      RTXMEM_CHECK_INDEX(total);
-      pv->nunits = (ZQUINT16)total;
-      n->prevOff = (ZQUINT16)total;
-      freed = pv;
-   } else {
-      e->flags = RTMEM_FREE;
-      ringInsertAfterStart(b, ei + e->nunits - 1);
-      freed = e;
-   }
-
-   offerMaxFree(b, freed->nunits);
-
-   if ((unsigned)freed->nunits == (unsigned)b->nunits - 2u &&
-       (h->flags & RTMH_FREEEMPTYBLOCKS)) {
-      blkUnlink(h, b);
-      h->freeFunc(b);
-   }
+   freeElem(heapOf(ppvMemHeap), e);
 }

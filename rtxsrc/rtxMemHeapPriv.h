@@ -126,8 +126,9 @@ inline ZQRTMemElem* rawElem(const ZQRTMemRawBlk* r) {
 }
 inline bool codeOk(const ZQRTMemElem* e) {
    const unsigned char* g = (const unsigned char*)e - (size_t)e->beginOff * RTXMEM_UNIT;
-   return g[0] == RTXMEM_CODE_GUARD && g[1] == RTXMEM_CODE_GUARD &&
-          g[2] == RTXMEM_CODE_GUARD && g[3] == RTXMEM_CODE_GUARD;
+   ZQUINT32 w;
+   memcpy(&w, g, sizeof w);   /* all four bytes at once, any alignment */
+   return w == 0xEDEDEDEDu;
 }
 /* Writes a whole header with one store. */
 inline void putHdr(ZQRTMemElem* e, unsigned nunits, unsigned prevOff, unsigned beginOff,
@@ -200,11 +201,21 @@ inline void rawUnlink(ZQRTMemRawBlk* r) {
    r->link.pnext->pprev = r->link.pprev;
 }
 
+/* The heap check and the pointer check, for heaps with the flags set. */
+void checkHeapAndPtr(void* ppvMemHeap, ZQRTMemHeap* h, void* p,
+                     const char* module, int line);
+
 /* The pointer checks that free, reallocation and the reference-count
  * functions run after the null checks: heap check, then the pointer check.
  * Returns the header, or null when the code guard fails. */
-ZQRTMemElem* checkedElem(void* ppvMemHeap, ZQRTMemHeap* h, void* p,
-                         const char* module, int line);
+inline ZQRTMemElem* checkedElem(void* ppvMemHeap, ZQRTMemHeap* h, void* p,
+                                const char* module, int line)
+{
+   if (h->flags & (RTMH_CHECKHEAP | RTMH_CHECKPTR))
+      checkHeapAndPtr(ppvMemHeap, h, p, module, line);
+   ZQRTMemElem* e = elemOfData(p);
+   return codeOk(e) ? e : nullptr;
+}
 
 /* Gives up one reference of the element at mem_p (rtxMemHeapAutoPtrUnref). */
 int unrefElem(void* ppvMemHeap, void* mem_p, const char* module, int line);
