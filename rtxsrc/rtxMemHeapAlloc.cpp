@@ -76,7 +76,7 @@ static inline void* allocFromBlk(ZQRTMemHeap* h, ZQRTMemBlk* b, unsigned need)
    }
    unsigned m = linkAt(b, (unsigned)l)->nextFree;
    unsigned t = ownerSize(b, m);
-   b->maxFreeElem = RTXMEM_MAXFREE_UNKNOWN;
+   if (b->maxFreeElem != RTXMEM_MAXFREE_UNKNOWN) b->maxFreeElem = RTXMEM_MAXFREE_UNKNOWN;
    if (t >= need && t < s) {
       if (l != start) b->freeElemOff = (ZQUINT16)l;
       return carve(h, b, m, t, need);

@@ -14,6 +14,17 @@ static void resetEmptyBlk(ZQRTMemBlk* b)
    unsigned nunits = b->nunits;
    unsigned fs = nunits - 2;
    ZQRTMemElem* f = elemAt(b, 2);
+   if (b->maxFreeElem == fs && b->freeElemOff == nunits - 1) {
+      /* maxFreeElem turns 0xffff at every allocation from the block and
+       * takes the size of the whole element area only when that is one free
+       * element: the block is laid out as below already, with its only
+       * link at unit nunits - 1 and the start link on it.  Only the count
+       * may differ (an element freed by a reallocation keeps its count).
+       * Most blocks that a short message left unused are skipped so,
+       * without touching the far end of the block. */
+      f->refcnt = 0;
+      return;
+   }
    f->nunits = (ZQUINT16)fs;
    f->prevOff = 1;
    f->flags = RTMEM_FREE;
@@ -104,6 +115,16 @@ void rtxMemHeapReset(void* ppvMemHeap)
 
    ZQRTMemBlk* first = h->curMemBlk;
    if (first == nullptr) return;
+   if (!(h->flags & RTMH_FREEEMPTYBLOCKS)) {
+      /* No block is given back: one pass round the ring. */
+      ZQRTMemBlk* b = first;
+      do {
+         if (b->nsaved == 0) resetEmptyBlk(b);
+         else resetSavedBlk(b);
+         b = (ZQRTMemBlk*)b->link.pnext;
+      } while (b != first);
+      return;
+   }
    /* Count the blocks first: freeing some changes the ring as we walk it. */
    unsigned count = 0;
    ZQRTMemBlk* b = first;

@@ -164,8 +164,10 @@ ZQRT_API void rtxMemHeapPrint(void* ppvMemHeap);
  * rtxMemHeapAlloc then makes the same choice the long way.
  *
  * Kept short on purpose, since it is expanded at every call site:
- *   - maxFreeElem is not consulted: it never under-states the largest free
- *     element, so a start link that fits implies a block that passes it;
+ *   - maxFreeElem is not compared with the request: it never under-states
+ *     the largest free element, so a start link that fits implies a block
+ *     that passes; it is only written when it changes (a store into the
+ *     block header on every call stalls the next call's loads from it);
  *   - the successor's owner size is read even when it is the anchor, whose
  *     owner size is the start border's prevOff, always 0;
  *   - sizes and unit indexes are below 65536, so int arithmetic on them
@@ -191,7 +193,7 @@ static inline void* rtxMemHeapAllocFastPath(void* ppvMemHeap, size_t nbytes)
             int start = l - r - need + 1;
             ZQRTMemElem* e = u1 + (start - 1);
             ZQRTMemElem* rest = e + need;
-            b->maxFreeElem = 0xffffu;
+            if (b->maxFreeElem != 0xffffu) b->maxFreeElem = 0xffffu;
             rest->nunits = (ZQUINT16)r;
             rest->prevOff = (ZQUINT16)need;
             rest->beginOff = 0;
