@@ -224,7 +224,7 @@ void Churn(benchmark::State& state)
       [&] {
          unsigned s = cs.slot[i & mask];
          rtxMemHeapFreePtr(&h.h, ours[s]);
-         ours[s] = rtxMemHeapAlloc(&h.h, cs.size[i & mask]);
+         ours[s] = rtxMemAlloc(&h.h, cs.size[i & mask]);
          *(char*)ours[s] = 1;
          i++;
       },
