@@ -5,6 +5,7 @@
 
 #include "bitsTestStreams.h"
 #include "rtx.h"
+#include "scopedCtxt.h"
 #include "rtxStreamMemory.h"
 
 #include <cstring>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct Ctxt {
-   ZQCTXT c;
-   Ctxt() { EXPECT_EQ(rtxInitContext(&c), 0); }
-   ~Ctxt() { rtxFreeContext(&c); }
-   ZQCTXT* operator&() { return &c; }
-   ZQRTBuffer& buf() { return c.buffer; }
-};
 
 #define EXPECT_CURSOR(ctx, idx, off)                   \
    do {                                                \

@@ -8,15 +8,9 @@
 #include <vector>
 
 #include "rtx.h"
+#include "scopedCtxt.h"
 
 namespace {
-
-struct Ctxt {
-   ZQCTXT c;
-   Ctxt() { EXPECT_EQ(rtxInitContext(&c), 0); }
-   ~Ctxt() { rtxFreeContext(&c); }
-   ZQCTXT* operator&() { return &c; }
-};
 
 // Walks the list both ways, checks the invariants and returns the ints the
 // data pointers point at (-1 for a null data pointer).

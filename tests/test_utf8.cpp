@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "rtx.h"
+#include "scopedCtxt.h"
 
 namespace {
 
 const ZQUTF8CHAR* U(const char* s) { return reinterpret_cast<const ZQUTF8CHAR*>(s); }
 const ZQUTF8CHAR* U(const std::string& s) { return U(s.c_str()); }
-
-struct Ctxt {
-   ZQCTXT c;
-   Ctxt() { EXPECT_EQ(rtxInitContext(&c), 0); }
-   ~Ctxt() { rtxFreeContext(&c); }
-   ZQCTXT* operator&() { return &c; }
-};
 
 // The newest error record of a context: status, first parameter, first
 // location.
