@@ -112,19 +112,38 @@ bool havePeer(Peer p)
    }
 }
 
+/* One message through a malloc-style peer: each block freed by hand. */
+template <void* (*Alloc)(size_t), void (*Free)(void*)>
+void mallocMessage(PeerState& st, const std::vector<unsigned>& sizes)
+{
+   st.ptrs.clear();
+   for (unsigned s : sizes) {
+      char* q = (char*)Alloc(s);
+      *q = 1;
+      st.ptrs.push_back(q);
+   }
+   for (void* q : st.ptrs) Free(q);
+}
+
+/* Frees one block of a peer that has a free call of its own. */
+void peerFree(Peer p, void* q)
+{
+   switch (p) {
+#ifdef ZQRT_HAVE_TALLOC
+   case TALLOC: talloc_free(q); break;
+#endif
+#ifdef ZQRT_HAVE_MIMALLOC
+   case MIMALLOC: mi_free(q); break;
+#endif
+   default: __libc_free(q); break;
+   }
+}
+
 /* One message through a peer: allocate each size, touch it, then let go. */
 void peerMessage(Peer p, PeerState& st, const std::vector<unsigned>& sizes)
 {
    switch (p) {
-   case GLIBC:
-      st.ptrs.clear();
-      for (unsigned s : sizes) {
-         char* q = (char*)__libc_malloc(s);
-         *q = 1;
-         st.ptrs.push_back(q);
-      }
-      for (void* q : st.ptrs) __libc_free(q);
-      break;
+   case GLIBC: mallocMessage<__libc_malloc, __libc_free>(st, sizes); break;
 #ifdef ZQRT_HAVE_APR
    case APR:
       for (unsigned s : sizes) *(char*)apr_palloc(st.pool, s) = 1;
@@ -138,15 +157,7 @@ void peerMessage(Peer p, PeerState& st, const std::vector<unsigned>& sizes)
       break;
 #endif
 #ifdef ZQRT_HAVE_MIMALLOC
-   case MIMALLOC:
-      st.ptrs.clear();
-      for (unsigned s : sizes) {
-         char* q = (char*)mi_malloc(s);
-         *q = 1;
-         st.ptrs.push_back(q);
-      }
-      for (void* q : st.ptrs) mi_free(q);
-      break;
+   case MIMALLOC: mallocMessage<mi_malloc, mi_free>(st, sizes); break;
 #endif
    default: break;
    }
@@ -203,17 +214,7 @@ void Churn(benchmark::State& state)
       default: return __libc_malloc(n);
       }
    };
-   auto pfree = [&](void* q) {
-      switch (peer) {
-#ifdef ZQRT_HAVE_TALLOC
-      case TALLOC: talloc_free(q); break;
-#endif
-#ifdef ZQRT_HAVE_MIMALLOC
-      case MIMALLOC: mi_free(q); break;
-#endif
-      default: __libc_free(q); break;
-      }
-   };
+   auto pfree = [&](void* q) { peerFree(peer, q); };
    for (int k = 0; k < 1000; k++) {
       ours[k] = rtxMemHeapAlloc(&h.h, cs.size[k]);
       theirs[k] = palloc(cs.size[k]);
@@ -260,17 +261,7 @@ void Growth(benchmark::State& state)
       default: return __libc_realloc(q, n);
       }
    };
-   auto pfree = [&](void* q) {
-      switch (peer) {
-#ifdef ZQRT_HAVE_TALLOC
-      case TALLOC: talloc_free(q); break;
-#endif
-#ifdef ZQRT_HAVE_MIMALLOC
-      case MIMALLOC: mi_free(q); break;
-#endif
-      default: __libc_free(q); break;
-      }
-   };
+   auto pfree = [&](void* q) { peerFree(peer, q); };
    sideBySide(state, 1,
       [&] {
          void* q = nullptr;
