@@ -60,6 +60,21 @@ std::vector<ZQOCTET>& sink()
    return bytes;
 }
 
+/* All kTotal bytes of src through rtxWriteBytes, n bytes a call. */
+void writeInSlices(ZQCTXT* pctxt, const ZQOCTET* src, ZQSIZE n)
+{
+   for (size_t done = 0; done < kTotal; done += n)
+      if (rtxWriteBytes(pctxt, src + done, n) != 0) std::abort();
+}
+
+/* The memory peer: kTotal bytes copied with memcpy, n bytes a call. */
+void memcpyInSlices(ZQOCTET* dst, const ZQOCTET* src, size_t n)
+{
+   for (size_t done = 0; done < kTotal; done += n) std::memcpy(dst + done, src + done, n);
+   benchmark::DoNotOptimize(dst);
+   benchmark::ClobberMemory();
+}
+
 void FileRead(benchmark::State& state)
 {
    const ZQSIZE n = (ZQSIZE)state.range(0);
@@ -95,8 +110,7 @@ void FileWrite(benchmark::State& state)
          ZQCTXT ctxt;
          rtxInitContext(&ctxt);
          if (rtxStreamFileCreateWriter(&ctxt, ours.c_str()) != 0) std::abort();
-         for (size_t done = 0; done < kTotal; done += n)
-            if (rtxWriteBytes(&ctxt, src + done, n) != 0) std::abort();
+         writeInSlices(&ctxt, src, n);
          if (rtxStreamClose(&ctxt) != 0) std::abort();
          rtxFreeContext(&ctxt);
       },
@@ -126,11 +140,7 @@ void MemoryRead(benchmark::State& state)
          benchmark::DoNotOptimize(dst);
          rtxFreeContext(&ctxt);
       },
-      [&] {
-         for (size_t done = 0; done < kTotal; done += n) std::memcpy(dst + done, src + done, n);
-         benchmark::DoNotOptimize(dst);
-         benchmark::ClobberMemory();
-      });
+      [&] { memcpyInSlices(dst, src, n); });
    state.SetBytesProcessed((int64_t)(state.iterations() * kTotal));
 }
 
@@ -148,16 +158,11 @@ void MemoryWrite(benchmark::State& state)
          int stat = kOwned ? rtxStreamMemoryCreateWriter(&ctxt, 0, 0)
                            : rtxStreamMemoryCreateWriter(&ctxt, dst, (ZQSIZE)kTotal);
          if (stat != 0) std::abort();
-         for (size_t done = 0; done < kTotal; done += n)
-            if (rtxWriteBytes(&ctxt, src + done, n) != 0) std::abort();
+         writeInSlices(&ctxt, src, n);
          benchmark::DoNotOptimize(rtxStreamMemoryGetBuffer(&ctxt, 0));
          rtxFreeContext(&ctxt);
       },
-      [&] {
-         for (size_t done = 0; done < kTotal; done += n) std::memcpy(dst + done, src + done, n);
-         benchmark::DoNotOptimize(dst);
-         benchmark::ClobberMemory();
-      });
+      [&] { memcpyInSlices(dst, src, n); });
    state.SetBytesProcessed((int64_t)(state.iterations() * kTotal));
 }
 
