@@ -58,6 +58,17 @@ void Encode(benchmark::State& state)
    state.SetBytesProcessed((int64_t)(state.iterations() * batchFor(n) * n));
 }
 
+/* The peer's decode of the fixture's text into its output block. */
+void peerDecode(Fixture& f)
+{
+#ifdef ZQRT_HAVE_OPENSSL
+   benchmark::DoNotOptimize(
+      EVP_DecodeBlock(f.out.data(), (const unsigned char*)f.text.data(), (int)f.text.size()));
+#else
+   (void)f;
+#endif
+}
+
 void Decode(benchmark::State& state)
 {
    size_t n = (size_t)state.range(0);
@@ -68,12 +79,7 @@ void Decode(benchmark::State& state)
          benchmark::DoNotOptimize(rtxBase64DecodeData(&f.ctxt, f.text.data(), f.text.size(), &d));
          rtxMemHeapFreePtr(&f.ctxt, d);
       },
-      [&] {
-#ifdef ZQRT_HAVE_OPENSSL
-         benchmark::DoNotOptimize(
-            EVP_DecodeBlock(f.out.data(), (const unsigned char*)f.text.data(), (int)f.text.size()));
-#endif
-      });
+      [&] { peerDecode(f); });
    state.SetBytesProcessed((int64_t)(state.iterations() * batchFor(n) * n));
 }
 
@@ -86,12 +92,7 @@ void DecodeToFSB(benchmark::State& state)
          benchmark::DoNotOptimize(rtxBase64DecodeDataToFSB(&f.ctxt, f.text.data(), f.text.size(),
                                                            f.out.data(), f.out.size()));
       },
-      [&] {
-#ifdef ZQRT_HAVE_OPENSSL
-         benchmark::DoNotOptimize(
-            EVP_DecodeBlock(f.out.data(), (const unsigned char*)f.text.data(), (int)f.text.size()));
-#endif
-      });
+      [&] { peerDecode(f); });
    state.SetBytesProcessed((int64_t)(state.iterations() * batchFor(n) * n));
 }
 

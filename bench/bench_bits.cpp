@@ -102,6 +102,20 @@ asn_per_data_t perReader(const std::vector<ZQOCTET>& data, unsigned lead)
 
 double secs(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+/* Throughput and ratios of a byte-array run: memcpy's time, and the peer's
+   when it is built, over ours. */
+void arrayCounters(benchmark::State& state, size_t bytes, Clock::duration tOurs,
+                   Clock::duration tCopy, Clock::duration tPeer)
+{
+   state.SetBytesProcessed(state.iterations() * (int64_t)bytes);
+   state.counters["x_memcpy"] = secs(tCopy) / secs(tOurs);
+#ifdef ZQRT_HAVE_ASN1C_PER
+   state.counters["x_asn1c"] = secs(tPeer) / secs(tOurs);
+#else
+   (void)tPeer;
+#endif
+}
+
 // ---- few-bit fields ----------------------------------------------------------
 
 void BM_EncodeFewBits(benchmark::State& state)
@@ -223,11 +237,7 @@ void BM_EncodeByteArray(benchmark::State& state)
       tPeer += Clock::now() - t2;
 #endif
    }
-   state.SetBytesProcessed(state.iterations() * (int64_t)bytes);
-   state.counters["x_memcpy"] = secs(tCopy) / secs(tOurs);
-#ifdef ZQRT_HAVE_ASN1C_PER
-   state.counters["x_asn1c"] = secs(tPeer) / secs(tOurs);
-#endif
+   arrayCounters(state, bytes, tOurs, tCopy, tPeer);
 }
 
 void BM_DecodeByteArray(benchmark::State& state)
@@ -256,11 +266,7 @@ void BM_DecodeByteArray(benchmark::State& state)
       tPeer += Clock::now() - t2;
 #endif
    }
-   state.SetBytesProcessed(state.iterations() * (int64_t)bytes);
-   state.counters["x_memcpy"] = secs(tCopy) / secs(tOurs);
-#ifdef ZQRT_HAVE_ASN1C_PER
-   state.counters["x_asn1c"] = secs(tPeer) / secs(tOurs);
-#endif
+   arrayCounters(state, bytes, tOurs, tCopy, tPeer);
 }
 
 void arrayArgs(benchmark::internal::Benchmark* b)
