@@ -92,10 +92,7 @@ static int fileMark(ZQRTSTREAM* pStream, ZQSIZE readAheadLimit)
    ZQRTStreamFileDesc* d = fileDesc(pStream);
    int stat = logicalPos(pStream, &d->markPos);
    if (stat != 0) return stat;
-   pStream->readAheadLimit = readAheadLimit;
-   pStream->markedBytesProcessed = pStream->bytesProcessed;
-   if (pStream->flags & RTXSTRMF_USECTXTBUF)
-      pStream->markedBytesProcessed += d->pctxt->buffer.byteIndex;
+   rtxiStreamNoteMark(pStream, d->pctxt, readAheadLimit);
    return 0;
 }
 
@@ -104,13 +101,8 @@ static int fileReset(ZQRTSTREAM* pStream)
    ZQRTStreamFileDesc* d = fileDesc(pStream);
    if (d == 0) return RTXERR_INVALID_PARAM;
    if (fseek(d->fp, (long)d->markPos, SEEK_SET) != 0) return RTXERR_READ;
-   pStream->bytesProcessed = pStream->markedBytesProcessed;
-   // The mark is used up: a second reset goes back to the start, and the
-   // offset it restores must say so.
    d->markPos = 0;
-   pStream->markedBytesProcessed = 0;
-   pStream->readAheadLimit = 0x7FFFFFFFu;
-   pStream->flags |= RTXSTRMF_MARKVALID;
+   rtxiStreamMarkUsed(pStream);
    return 0;
 }
 

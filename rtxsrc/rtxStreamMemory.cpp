@@ -86,10 +86,7 @@ static int memMark(ZQRTSTREAM* pStream, ZQSIZE readAheadLimit)
    ZQRTStreamMemDesc* d = memDesc(pStream);
    ZQUINT32 pending = rtxiStreamPending(d->pctxt, pStream);
    d->markIndex = d->curIndex > pending ? d->curIndex - pending : 0;
-   pStream->readAheadLimit = readAheadLimit;
-   pStream->markedBytesProcessed = pStream->bytesProcessed;
-   if (pStream->flags & RTXSTRMF_USECTXTBUF)
-      pStream->markedBytesProcessed += d->pctxt->buffer.byteIndex;
+   rtxiStreamNoteMark(pStream, d->pctxt, readAheadLimit);
    return 0;
 }
 
@@ -98,13 +95,8 @@ static int memReset(ZQRTSTREAM* pStream)
    ZQRTStreamMemDesc* d = memDesc(pStream);
    if (d == 0) return RTXERR_INVALID_PARAM;
    d->curIndex = d->markIndex;
-   pStream->bytesProcessed = pStream->markedBytesProcessed;
-   // The mark is used up: a second reset goes back to the start, and the
-   // offset it restores must say so.
    d->markIndex = 0;
-   pStream->markedBytesProcessed = 0;
-   pStream->readAheadLimit = 0x7FFFFFFFu;
-   pStream->flags |= RTXSTRMF_MARKVALID;
+   rtxiStreamMarkUsed(pStream);
    return 0;
 }
 

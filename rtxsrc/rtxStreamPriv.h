@@ -33,4 +33,27 @@ static inline ZQUINT32 rtxiStreamPending(const ZQCTXT* pctxt, const ZQRTSTREAM* 
       ? pctxt->buffer.size - pctxt->buffer.byteIndex : 0;
 }
 
+/* The record's side of a back-end mark: the read-ahead limit, and the
+   offset the mark stands at (the context buffer's cursor counts when the
+   buffer serves the stream). */
+static inline void rtxiStreamNoteMark(ZQRTSTREAM* pStream, const ZQCTXT* pctxt,
+                                      ZQSIZE readAheadLimit)
+{
+   pStream->readAheadLimit = readAheadLimit;
+   pStream->markedBytesProcessed = pStream->bytesProcessed;
+   if (pStream->flags & RTXSTRMF_USECTXTBUF)
+      pStream->markedBytesProcessed += pctxt->buffer.byteIndex;
+}
+
+/* The record's side of a back-end reset: the offset goes back to the mark.
+   The mark is used up: a second reset goes back to the start, and the
+   offset it restores must say so (the back-end zeroes its own mark). */
+static inline void rtxiStreamMarkUsed(ZQRTSTREAM* pStream)
+{
+   pStream->bytesProcessed = pStream->markedBytesProcessed;
+   pStream->markedBytesProcessed = 0;
+   pStream->readAheadLimit = 0x7FFFFFFFu;
+   pStream->flags |= RTXSTRMF_MARKVALID;
+}
+
 #endif /* RTXSTREAMPRIV_H */
