@@ -31,6 +31,20 @@ static void* moveElem(void* ppvMemHeap, ZQRTMemElem* e, void* p, size_t n)
    return q;
 }
 
+/* Makes element e (at unit ei of block b) need units long and gives the fs
+ * units after it the header of a free element, which is returned.  The
+ * free element's successor and its ring link are left to the caller. */
+static ZQRTMemElem* splitAt(ZQRTMemBlk* b, ZQRTMemElem* e, unsigned ei, unsigned need,
+                            unsigned fs)
+{
+   e->nunits = (ZQUINT16)need;
+   ZQRTMemElem* f = elemAt(b, ei + need);
+   f->nunits = (ZQUINT16)fs;
+   f->prevOff = (ZQUINT16)need;
+   f->flags = RTMEM_FREE;
+   return f;
+}
+
 void* rtxMemHeapRealloc(void* ppvMemHeap, void* mem_p, size_t nbytes)
 {
    ZQRTMemHeap* h = heapOf(ppvMemHeap);
@@ -91,20 +105,12 @@ void* rtxMemHeapRealloc(void* ppvMemHeap, void* mem_p, size_t nbytes)
       if (n->flags & RTMEM_FREE) {
          /* The freed tail joins N, which keeps its link. */
          unsigned fs = n->nunits + o - need;
-         e->nunits = (ZQUINT16)need;
-         ZQRTMemElem* f = elemAt(b, ei + need);
-         f->nunits = (ZQUINT16)fs;
-         f->prevOff = (ZQUINT16)need;
-         f->flags = RTMEM_FREE;
+         ZQRTMemElem* f = splitAt(b, e, ei, need, fs);
          nextElem(f)->prevOff = (ZQUINT16)fs;
          offerMaxFree(b, fs);
       } else if (o - need >= 2) {
          unsigned fs = o - need;
-         e->nunits = (ZQUINT16)need;
-         ZQRTMemElem* f = elemAt(b, ei + need);
-         f->nunits = (ZQUINT16)fs;
-         f->prevOff = (ZQUINT16)need;
-         f->flags = RTMEM_FREE;
+         splitAt(b, e, ei, need, fs);
          ringInsertAfterStart(b, ei + o - 1);
          n->prevOff = (ZQUINT16)fs;
          offerMaxFree(b, fs);
@@ -118,11 +124,7 @@ void* rtxMemHeapRealloc(void* ppvMemHeap, void* mem_p, size_t nbytes)
       unsigned r = o + ns - need;
       if (r >= 2) {
          /* N shrinks from the front and keeps its link. */
-         e->nunits = (ZQUINT16)need;
-         ZQRTMemElem* f = elemAt(b, ei + need);
-         f->nunits = (ZQUINT16)r;
-         f->prevOff = (ZQUINT16)need;
-         f->flags = RTMEM_FREE;
+         ZQRTMemElem* f = splitAt(b, e, ei, need, r);
          nextElem(f)->prevOff = (ZQUINT16)r;
       } else {
          ringUnlink(b, ei + o + ns - 1);
