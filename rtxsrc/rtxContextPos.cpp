@@ -10,11 +10,7 @@
 #include "rtxErrPriv.h"
 #include "rtxPrintStream.h"
 #include "rtxStream.h"
-
-ZQBOOL rtxiCtxtInStreamMode(const ZQCTXT* pctxt)
-{
-   return pctxt->pStream != 0 && (pctxt->flags & RTXCTXT_SETBUFPTR) == 0;
-}
+#include "rtxStreamPriv.h"
 
 ZQBOOL rtxiCtxtStreamUsesCtxtBuf(const ZQCTXT* pctxt)
 {
@@ -29,7 +25,7 @@ void rtxiCtxtReleaseStreams(ZQCTXT* pctxt)
 
 ZQUINT32 rtxCtxtGetBitOffset(ZQCTXT* pctxt)
 {
-   ZQUINT32 base = rtxiCtxtInStreamMode(pctxt) ? pctxt->pStream->bytesProcessed : 0;
+   ZQUINT32 base = rtxiStreamMode(pctxt) ? pctxt->pStream->bytesProcessed : 0;
    return (pctxt->buffer.byteIndex + base) * 8u + (ZQUINT32)(8 - pctxt->buffer.bitOffset);
 }
 
@@ -68,7 +64,7 @@ static int streamSetPos(ZQCTXT* pctxt, ZQRTSTREAM* s, ZQUINT32 pos)
 
 int rtxMarkPos(ZQCTXT* pctxt, ZQUINT32* ppos)
 {
-   if (!rtxiCtxtInStreamMode(pctxt)) {
+   if (!rtxiStreamMode(pctxt)) {
       *ppos = pctxt->buffer.byteIndex;
       return 0;
    }
@@ -87,7 +83,7 @@ int rtxMarkPos(ZQCTXT* pctxt, ZQUINT32* ppos)
 
 int rtxResetToPos(ZQCTXT* pctxt, ZQUINT32 pos)
 {
-   if (!rtxiCtxtInStreamMode(pctxt)) {
+   if (!rtxiStreamMode(pctxt)) {
       pctxt->buffer.byteIndex = pos;
       return 0;
    }

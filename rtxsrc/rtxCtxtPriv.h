@@ -8,9 +8,6 @@
 
 #include "rtxCommon.h"
 
-/* Stream mode: a stream is attached and RTXCTXT_SETBUFPTR is clear. */
-ZQBOOL rtxiCtxtInStreamMode(const ZQCTXT* pctxt);
-
 /* True when an attached stream is served by the context buffer
  * (RTXSTRMF_USECTXTBUF): such a buffer is system memory of the heap. */
 ZQBOOL rtxiCtxtStreamUsesCtxtBuf(const ZQCTXT* pctxt);
