@@ -17,6 +17,7 @@
  * the return value only, so recording can never recurse.
  */
 #include "rtxError.h"
+#include "rtxCtxtPriv.h"
 #include "rtxErrPriv.h"
 #include "rtxDList.h"
 #include "rtxIntToCharStr.h"
@@ -314,8 +315,7 @@ void rtxErrReset(ZQCTXT* pctxt)
 {
    /* After a heap reset the records are gone with the heap: only unlink. */
    ZQBOOL heapLive = !rtxMemHeapIsEmpty(pctxt);
-   rtxDListFreeNodes(pctxt, &pctxt->elemNameStack);
-   rtxDListInit(&pctxt->elemNameStack);
+   rtxiCtxtClearNames(pctxt);
    if (heapLive) rtxErrFreeParms(pctxt);
    ZQRTDList* list = &pctxt->errInfo.list;
    while (list->head) dropRecord(pctxt, list->head, heapLive);
