@@ -57,7 +57,7 @@ ZQRT_API int rtxMoveBitCursor(ZQCTXT* pctxt, int bitOffset);
 
 /* Eight buffer bytes from p as one big-endian word (compilers turn this into
    one load and a byte swap). */
-static inline ZQUINT64 rtxiBitWord(const ZQOCTET* p)
+ZQRT_FAST_INLINE ZQUINT64 rtxiBitWord(const ZQOCTET* p)
 {
    return ((ZQUINT64)p[0] << 56) | ((ZQUINT64)p[1] << 48) | ((ZQUINT64)p[2] << 40) |
           ((ZQUINT64)p[3] << 32) | ((ZQUINT64)p[4] << 24) | ((ZQUINT64)p[5] << 16) |
@@ -67,7 +67,7 @@ static inline ZQUINT64 rtxiBitWord(const ZQOCTET* p)
 /* Takes the next nbits (1..32) bits from w, the word of the 8 bytes from the
    current one on (at most 7 bits already read plus 32 fit), and advances the
    cursor past them. */
-static inline ZQUINT32 rtxiBitTake(ZQRTBuffer* b, ZQUINT64 w, ZQUINT32 nbits)
+ZQRT_FAST_INLINE ZQUINT32 rtxiBitTake(ZQRTBuffer* b, ZQUINT64 w, ZQUINT32 nbits)
 {
    ZQUINT32 used = 8u - (ZQUINT32)b->bitOffset, t = used + nbits;
    b->byteIndex += t >> 3;
@@ -77,7 +77,7 @@ static inline ZQUINT32 rtxiBitTake(ZQRTBuffer* b, ZQUINT64 w, ZQUINT32 nbits)
    return (ZQUINT32)((w << used) >> (64 - nbits));
 }
 
-static inline int rtxiDecBitsInline(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nbits)
+ZQRT_FAST_INLINE int rtxiDecBitsInline(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nbits)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    if (nbits - 1u < 32u && b->byteIndex < b->size && b->size - b->byteIndex >= 8) {
@@ -90,7 +90,7 @@ static inline int rtxiDecBitsInline(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nb
 
 /* The current byte is in the buffer, so the bit is taken without a call;
    otherwise rtxDecBit fetches it. */
-static inline int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
+ZQRT_FAST_INLINE int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    if (b->byteIndex >= b->size) return rtxDecBit(pctxt, pvalue);

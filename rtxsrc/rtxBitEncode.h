@@ -46,7 +46,7 @@ ZQRT_API int rtxCopyBits(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits,
    unwritten bits are 0), so storing the word's bytes whole from the current
    byte on ORs the field into it and stores the new bytes with the bits
    after the field 0.  Only bytes that receive field bits are stored. */
-static inline void rtxiBitPut(ZQRTBuffer* b, ZQUINT32 value, ZQUINT32 nbits)
+ZQRT_FAST_INLINE void rtxiBitPut(ZQRTBuffer* b, ZQUINT32 value, ZQUINT32 nbits)
 {
    ZQUINT32 used = 8u - (ZQUINT32)b->bitOffset, t = used + nbits;
    ZQOCTET* p = b->data + b->byteIndex;
@@ -65,7 +65,7 @@ static inline void rtxiBitPut(ZQRTBuffer* b, ZQUINT32 value, ZQUINT32 nbits)
    if ((nbits & 7u) != 0) b->bitOffset = (ZQINT16)(8u - (t & 7u));
 }
 
-static inline int rtxiEncBitsInline(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
+ZQRT_FAST_INLINE int rtxiEncBitsInline(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    if (nbits - 1u < 32u && b->byteIndex < b->size && b->size - b->byteIndex >= 5) {
