@@ -33,6 +33,7 @@
 /* text and values */
 #include "rtxBase64.h"
 #include "rtxCharStr.h"
+#include "rtxDuration.h"
 #include "rtxEnum.h"
 #include "rtxFile.h"
 #include "rtxIntToCharStr.h"
@@ -41,6 +42,7 @@
 #include "rtxReal.h"
 #include "rtxToken.h"
 #include "rtxUTF8.h"
+#include "rtxUTF8StrToValue.h"
 #include "rtxXmlStr.h"
 
 /* diagnostics and printing */
