@@ -25,23 +25,28 @@ template <typename U>
 inline int parseMagnitude(const ZQUTF8CHAR* p, const ZQUTF8CHAR* end, U* pmag)
 {
    U value = 0;
+   /* The first digits10 digits (9 for 32 bits, 19 for 64) cannot overflow
+      U: only the digits after them need the check. */
+   const ZQUTF8CHAR* safeEnd = end;
+   if ((size_t)(end - p) > (size_t)std::numeric_limits<U>::digits10)
+      safeEnd = p + std::numeric_limits<U>::digits10;
+   for (; p < safeEnd; p++) {
+      unsigned digit = (unsigned)*p - '0';
+      if (digit > 9) return RTXERR_INVALID_CHAR;
+      value = value * 10 + digit;
+   }
    bool tooBig = false;
    for (; p < end; p++) {
       unsigned digit = (unsigned)*p - '0';
       if (digit > 9) return RTXERR_INVALID_CHAR;
-      /* value * 10 + digit, refused once it no longer fits U */
+      /* value * 10 + digit, refused once it no longer fits U; past the
+         overflow the rest is only checked for digits */
       U times10;
-      if (__builtin_mul_overflow(value, (U)10, &times10) ||
-          __builtin_add_overflow(times10, (U)digit, &value)) {
+      if (!tooBig && (__builtin_mul_overflow(value, (U)10, &times10) ||
+                      __builtin_add_overflow(times10, (U)digit, &value)))
          tooBig = true;
-         break;
-      }
    }
-   if (tooBig) {
-      for (p++; p < end; p++)
-         if ((unsigned)*p - '0' > 9) return RTXERR_INVALID_CHAR;
-      return RTXERR_TOO_BIG;
-   }
+   if (tooBig) return RTXERR_TOO_BIG;
    *pmag = value;
    return 0;
 }
