@@ -35,6 +35,7 @@
 /* text and values */
 #include "rtxBase64.h"
 #include "rtxCharStr.h"
+#include "rtxDuration.h"
 #include "rtxEnum.h"
 #include "rtxFile.h"
 #include "rtxIntToCharStr.h"
@@ -43,6 +44,7 @@
 #include "rtxReal.h"
 #include "rtxToken.h"
 #include "rtxUTF8.h"
+#include "rtxUTF8StrToValue.h"
 #include "rtxXmlStr.h"
 
 /* diagnostics and printing */
