@@ -29,6 +29,7 @@
 
 /* containers */
 #include "rtxDList.h"
+#include "rtxSList.h"
 
 /* text and values */
 #include "rtxBase64.h"
