@@ -20,4 +20,9 @@ void rtxiCtxtReleaseStreams(ZQCTXT* pctxt);
  * it is already empty), slot nodes to their slab.  Used by rtxErrReset. */
 void rtxiCtxtClearNames(ZQCTXT* pctxt);
 
+/* After a heap reset or free-all: a dynamic message buffer that was a heap
+ * element and did not survive is forgotten, so that the next message makes
+ * a new one instead of writing into (or freeing) memory the heap took back. */
+void rtxiCtxtForgetLostBuffer(ZQCTXT* pctxt);
+
 #endif /* RTXCTXTPRIV_H */
