@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "rtxDiagBitTracePriv.h"
 #include "rtxMemHeapPriv.h"
 
 using namespace zqrt_mem;
@@ -145,6 +146,7 @@ void rtxMemFree(ZQCTXT* pctxt)
 {
    if (pctxt == nullptr) return;
    rtxErrReset(pctxt);
+   rtxiDiagBitTraceHeapReset(pctxt);
    rtxMemHeapFreeAll(pctxt);
 }
 
@@ -152,6 +154,7 @@ void rtxMemReset(ZQCTXT* pctxt)
 {
    if (pctxt == nullptr) return;
    rtxErrReset(pctxt);
+   rtxiDiagBitTraceHeapReset(pctxt);
    rtxMemHeapReset(pctxt);
 }
 
