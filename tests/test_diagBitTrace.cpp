@@ -329,3 +329,30 @@ TEST(BitTrace, AllocationFailuresLeaveTheList)
       rtxFreeContext(&c);
    }
 }
+
+/* A report whose names and message bytes hold markup characters and bytes
+   beyond ASCII: kept as bittrace-escape.html in the scratch directory, where
+   the CI's HTML check reads it. */
+TEST(BitTrace, HtmlEscapesNamesAndBytes)
+{
+   TraceCtxt t({ '<', '&', '"', 0xC3, 0xBC, '>', '\'', 'a' });
+   rtxCtxtPushElemName(&t, U("<script>alert(\"x\")</script>"));
+   t.field("a&b", 8, "<suffix>");
+   t.field("Z\xC3\xBCrich\xFF", 16);
+   t.field("\"q\"", 40, "'s'");
+   std::string html = t.html("<v>");
+   EXPECT_EQ(html.find("<script"), std::string::npos);
+   EXPECT_EQ(html.find("<suffix"), std::string::npos);
+   EXPECT_EQ(html.find("<v>"), std::string::npos);
+   EXPECT_NE(html.find("&lt;v&gt;.&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;.a&amp;b "
+                       "&lt;suffix&gt;<br/>"),
+             std::string::npos);
+   EXPECT_NE(html.find("Z\xC3\xBCrich\xFF<br/>"), std::string::npos);
+   /* the characters of the lines */
+   EXPECT_NE(html.find("<code>\n&lt;---\n</code>"), std::string::npos);
+   EXPECT_NE(html.find("<code>\n-&amp;&quot;-\n</code>"), std::string::npos);
+   EXPECT_NE(html.find(".&gt;&#39;a"), std::string::npos);
+   std::string path = scratchPath("bittrace-escape.html");
+   ASSERT_EQ(rtxDiagBitTracePrintHTML(path.c_str(), &t.list, "<v>"), 0);
+   EXPECT_EQ(readWholeFile(path), html);
+}
