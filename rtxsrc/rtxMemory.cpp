@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "rtxCtxtPriv.h"
 #include "rtxDiagBitTracePriv.h"
 #include "rtxMemHeapPriv.h"
 
@@ -148,6 +149,7 @@ void rtxMemFree(ZQCTXT* pctxt)
    rtxErrReset(pctxt);
    rtxiDiagBitTraceHeapReset(pctxt);
    rtxMemHeapFreeAll(pctxt);
+   rtxiCtxtForgetLostBuffer(pctxt);
 }
 
 void rtxMemReset(ZQCTXT* pctxt)
@@ -156,6 +158,7 @@ void rtxMemReset(ZQCTXT* pctxt)
    rtxErrReset(pctxt);
    rtxiDiagBitTraceHeapReset(pctxt);
    rtxMemHeapReset(pctxt);
+   rtxiCtxtForgetLostBuffer(pctxt);
 }
 
 /* An open-type extension record: a length and the data it counts. */
