@@ -17,8 +17,8 @@
 class ZQRT_API ZQRTMessageBufferIF {
 public:
    /* The kind of a derived buffer; the values belong to the derived
-      buffers, this layer only stores them. */
-   enum Type { Unknown = 0 };
+      buffers, this layer only stores them (any int is a valid Type). */
+   enum Type : int { Unknown = 0 };
 
    virtual ~ZQRTMessageBufferIF() {}
    virtual int reserved0() = 0;
