@@ -44,19 +44,6 @@ static void writeTrace(ZQCTXT* pctxt, ZQRTDiagBitFieldList* bf, const char* path
    if (rtxDiagBitTracePrintHTML(name, bf, "reading") == 0) printf("trace: %s.%s.{txt,html}\n", path, which);
 }
 
-static void printReading(const Reading* pvalue)
-{
-   rtxPrintOpenBrace("reading");
-   rtxPrintIndent(); rtxPrintBoolean("valid", pvalue->valid);
-   rtxPrintIndent(); rtxPrintBoolean("urgent", pvalue->urgent);
-   rtxPrintIndent(); rtxPrintUnsigned("channel", pvalue->channel);
-   rtxPrintIndent(); rtxPrintInteger("level", pvalue->level);
-   rtxPrintIndent(); rtxPrintUTF8CharStr("station", pvalue->station);
-   rtxPrintIndent(); rtxPrintHexStr("payload", pvalue->payload.numocts, pvalue->payload.data);
-   rtxPrintIndent(); rtxPrintHexStr("stamp", sizeof pvalue->stamp, pvalue->stamp);
-   rtxPrintCloseBrace();
-}
-
 /* ---- the program ----------------------------------------------------------- */
 
 static int encodeFile(const char* path)
