@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "rtxCtxtPriv.h"
+#include "rtxDiagBitTracePriv.h"
 #include "rtxMemHeapPriv.h"
 
 using namespace zqrt_mem;
@@ -151,6 +152,7 @@ void rtxMemFree(ZQCTXT* pctxt)
 {
    if (pctxt == nullptr) return;
    rtxErrReset(pctxt);
+   rtxiDiagBitTraceHeapReset(pctxt);
    rtxMemHeapFreeAll(pctxt);
    rtxiCtxtForgetLostBuffer(pctxt);
 }
@@ -159,6 +161,7 @@ void rtxMemReset(ZQCTXT* pctxt)
 {
    if (pctxt == nullptr) return;
    rtxErrReset(pctxt);
+   rtxiDiagBitTraceHeapReset(pctxt);
    rtxMemHeapReset(pctxt);
    rtxiCtxtForgetLostBuffer(pctxt);
 }
