@@ -52,8 +52,8 @@ ZQRT_API int rtxMoveBitCursor(ZQCTXT* pctxt, int bitOffset);
  * Decoding a field is the hot path of every bit-oriented decoder: while the
  * field's bytes are in the buffer the value is taken here without a call;
  * anything else (refill, end of data, bad width) goes to the function.
- * Define ZQRT_NO_INLINE_BITS to call rtxDecBits always (DEC_BIT stays in
- * line). */
+ * Define ZQRT_NO_INLINE_BITS to call rtxDecBit and rtxDecBits always
+ * (DEC_BIT stays in line). */
 
 /* Eight buffer bytes from p as one big-endian word (compilers turn this into
    one load and a byte swap). */
@@ -89,22 +89,23 @@ ZQRT_FAST_INLINE int rtxiDecBitsInline(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32
 }
 
 /* The current byte is in the buffer, so the bit is taken without a call;
-   otherwise rtxDecBit fetches it. */
+   otherwise rtxDecBit fetches it.  A null pvalue skips the bit. */
 ZQRT_FAST_INLINE int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    if (b->byteIndex >= b->size) return rtxDecBit(pctxt, pvalue);
-   b->bitOffset = (ZQINT16)(b->bitOffset - 1);
-   *pvalue = (ZQBOOL)((b->data[b->byteIndex] >> b->bitOffset) & 1);
-   if (b->bitOffset == 0) { b->byteIndex++; b->bitOffset = 8; }
+   int k = b->bitOffset - 1;
+   if (pvalue) *pvalue = (ZQBOOL)((b->data[b->byteIndex] >> k) & 1);
+   if (k == 0) { b->byteIndex++; k = 8; }
+   b->bitOffset = (ZQINT16)k;
    return 0;
 }
 
-/* Same result as rtxDecBit; pvalue must not be null.  Each argument is
-   evaluated once. */
+/* Same result as rtxDecBit.  Each argument is evaluated once. */
 #define DEC_BIT(pctxt, pvalue) rtxiDecBitInline((pctxt), (pvalue))
 
 #ifndef ZQRT_NO_INLINE_BITS
+#define rtxDecBit(pctxt, pvalue) rtxiDecBitInline((pctxt), (pvalue))
 #define rtxDecBits(pctxt, pvalue, nbits) rtxiDecBitsInline((pctxt), (pvalue), (nbits))
 #endif
 

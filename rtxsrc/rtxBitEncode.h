@@ -75,7 +75,23 @@ ZQRT_FAST_INLINE int rtxiEncBitsInline(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 n
    return rtxEncBits(pctxt, value, nbits);
 }
 
+/* One bit while the current byte is in the buffer: a byte the bit begins is
+   stored whole (the bits after it 0), a partial byte gets the bit ORed in. */
+ZQRT_FAST_INLINE int rtxiEncBitInline(ZQCTXT* pctxt, ZQBOOL value)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   if (b->byteIndex >= b->size) return rtxEncBit(pctxt, value);
+   int k = b->bitOffset;
+   ZQOCTET* p = b->data + b->byteIndex;
+   if (k == 8) *p = (ZQOCTET)((value & 1u) << 7);
+   else *p = (ZQOCTET)(*p | ((value & 1u) << (k - 1)));
+   if (--k == 0) { b->byteIndex++; k = 8; }
+   b->bitOffset = (ZQINT16)k;
+   return 0;
+}
+
 #ifndef ZQRT_NO_INLINE_BITS
+#define rtxEncBit(pctxt, value) rtxiEncBitInline((pctxt), (value))
 #define rtxEncBits(pctxt, value, nbits) rtxiEncBitsInline((pctxt), (value), (nbits))
 #endif
 
