@@ -28,9 +28,13 @@
 #include "rtxStreamMemory.h"
 
 /* containers */
+#include "rtxArrayList.h"
 #include "rtxDList.h"
+#include "rtxDynBitSet.h"
+#include "rtxDynPtrArray.h"
 #include "rtxHashMap.h"
 #include "rtxSList.h"
+#include "rtxStack.h"
 
 /* text and values */
 #include "rtxBase64.h"
