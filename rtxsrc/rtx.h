@@ -30,6 +30,7 @@
 
 /* containers */
 #include "rtxDList.h"
+#include "rtxHashMap.h"
 #include "rtxSList.h"
 
 /* text and values */
