@@ -26,6 +26,7 @@
 #include "rtxStream.h"
 #include "rtxStreamFile.h"
 #include "rtxStreamMemory.h"
+#include "rtxStreamSocket.h"
 
 /* containers */
 #include "rtxArrayList.h"
@@ -53,8 +54,12 @@
 
 /* diagnostics and printing */
 #include "rtxDiag.h"
+#include "rtxDiagBitTrace.h"
 #include "rtxHexDump.h"
 #include "rtxPrint.h"
 #include "rtxPrintStream.h"
+
+/* network */
+#include "rtxSocket.h"
 
 #endif /* RTX_H */
