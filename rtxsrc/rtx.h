@@ -32,6 +32,7 @@
 
 /* text and values */
 #include "rtxBase64.h"
+#include "rtxBigInt.h"
 #include "rtxCharStr.h"
 #include "rtxEnum.h"
 #include "rtxFile.h"
