@@ -252,10 +252,6 @@ int toStringPow2(ZQCTXT* pctxt, const ZQBigInt* pInt, int radix, char* str,
                  size_t bufsize)
 {
    const ZQUINT64 n = rtxiBigIntDataLen(pInt);
-   if (n > INT32_MAX) {
-      rtxErrAddStrParm(pctxt, "big int size > MAXINT");
-      return LOG_RTERRNEW(pctxt, RTXERR_NOT_SUPPORTED);
-   }
    if (n * (radix == 16 ? 2 : 8) + 1 > bufsize)
       return LOG_RTERRNEW(pctxt, RTXERR_STRING_OVERFLOW);
    Scratch<ZQOCTET, 512> data(pctxt);
@@ -539,6 +535,12 @@ int rtxBigIntToString(ZQCTXT* pctxt, const ZQBigInt* pInt, int radix, char* str,
 {
    if (pInt == nullptr || (str == nullptr && bufsize > 0))
       return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
+   /* Records built here never are this long; one made by hand would have
+      a text beyond the 32-bit sizes the conversions count in. */
+   if (pInt->length > RTX_BIGINT_MAX_LENGTH && !isZero(pInt)) {
+      rtxErrAddStrParm(pctxt, "big int size > MAXINT");
+      return LOG_RTERRNEW(pctxt, RTXERR_NOT_SUPPORTED);
+   }
    switch (radix) {
    case 2:
    case 16: return toStringPow2(pctxt, pInt, radix, str, bufsize);

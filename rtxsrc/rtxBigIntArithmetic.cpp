@@ -120,9 +120,11 @@ int addSigned(ZQCTXT* pctxt, ZQBigInt* result, const ZQBigInt* a, const ZQBigInt
       small = a;
    }
 
-   size_t lb = big->length, cap = lb + (sum ? 1 : 0);
+   /* Counted in 64 bits: a length near 2^32 must not wrap on 32-bit ABIs. */
+   const ZQUINT64 cap = (ZQUINT64)big->length + (sum ? 1 : 0);
    if (cap > RTX_BIGINT_MAX_LENGTH) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
-   ZQOCTET* r = (ZQOCTET*)rtxMemHeapAlloc(pctxt, cap);
+   const size_t lb = big->length;
+   ZQOCTET* r = (ZQOCTET*)rtxMemHeapAlloc(pctxt, (size_t)cap);
    if (r == nullptr) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
    size_t len = lb;
    if (small == nullptr) {

@@ -95,9 +95,9 @@ int rtxBigIntCopyAndInverse(ZQCTXT* pctxt, const ZQBigInt* src, ZQBigInt* dst)
       dst->ownsMagnitude = 1;
       return 0;
    }
-   size_t cap = (size_t)src->length + 1;
+   const ZQUINT64 cap = (ZQUINT64)src->length + 1;
    if (cap > RTX_BIGINT_MAX_LENGTH + 1) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
-   ZQOCTET* block = (ZQOCTET*)rtxMemHeapAlloc(pctxt, cap);
+   ZQOCTET* block = (ZQOCTET*)rtxMemHeapAlloc(pctxt, (size_t)cap);
    if (block == nullptr) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
    ZQUINT32 n = src->length;
    if (src->sign > 0) {

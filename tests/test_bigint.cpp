@@ -500,12 +500,15 @@ TEST(BigInt, HugeLengths)
    rtxErrGetTextBuf(&t, msg, sizeof msg);
    EXPECT_NE(strstr(msg, "big int size > MAXINT"), nullptr) << msg;
    char s[8];
-   EXPECT_EQ(rtxBigIntToString(&t, &huge, 16, s, sizeof s), RTXERR_NOT_SUPPORTED);
+   for (int radix : { 2, 8, 10, 16 })
+      EXPECT_EQ(rtxBigIntToString(&t, &huge, radix, s, sizeof s), RTXERR_NOT_SUPPORTED);
    EXPECT_EQ(rtxBigIntMultiply(&t, &r, &limit, &limit), RTXERR_NO_MEMORY);
    EXPECT_EQ(t.lastModule(), "rtxsrc/rtxBigIntArithmetic");
    EXPECT_EQ(rtxBigIntAdd(&t, &r, &limit, &limit), RTXERR_NO_MEMORY);
    EXPECT_EQ(rtxBigIntFastCopy(&t, &huge, &r), RTXERR_NO_MEMORY);
    EXPECT_EQ(rtxBigIntCopyAndInverse(&t, &huge, &r), RTXERR_NO_MEMORY);
+   EXPECT_EQ(rtxBigIntAdd(&t, &r, &huge, &limit), RTXERR_NO_MEMORY);
+   EXPECT_EQ(rtxBigIntDivideByInt(&t, &huge, 3, &r, nullptr), RTXERR_NO_MEMORY);
    EXPECT_EQ(r.length, 0u);
    EXPECT_EQ(r.magnitude, nullptr);
 }
