@@ -33,6 +33,7 @@
 /* text and values */
 #include "rtxBase64.h"
 #include "rtxCharStr.h"
+#include "rtxDateTime.h"
 #include "rtxEnum.h"
 #include "rtxFile.h"
 #include "rtxIntToCharStr.h"
