@@ -29,11 +29,13 @@
 
 /* containers */
 #include "rtxDList.h"
+#include "rtxSList.h"
 
 /* text and values */
 #include "rtxBase64.h"
 #include "rtxCharStr.h"
 #include "rtxDateTime.h"
+#include "rtxDuration.h"
 #include "rtxEnum.h"
 #include "rtxFile.h"
 #include "rtxIntToCharStr.h"
@@ -42,6 +44,7 @@
 #include "rtxReal.h"
 #include "rtxToken.h"
 #include "rtxUTF8.h"
+#include "rtxUTF8StrToValue.h"
 #include "rtxXmlStr.h"
 
 /* diagnostics and printing */
