@@ -29,6 +29,7 @@
 
 /* containers */
 #include "rtxDList.h"
+#include "rtxHashMap.h"
 #include "rtxSList.h"
 
 /* text and values */
@@ -49,6 +50,7 @@
 
 /* diagnostics and printing */
 #include "rtxDiag.h"
+#include "rtxDiagBitTrace.h"
 #include "rtxHexDump.h"
 #include "rtxPrint.h"
 #include "rtxPrintStream.h"
