@@ -26,6 +26,7 @@
 #include "rtxStream.h"
 #include "rtxStreamFile.h"
 #include "rtxStreamMemory.h"
+#include "rtxStreamSocket.h"
 
 /* containers */
 #include "rtxDList.h"
@@ -54,5 +55,8 @@
 #include "rtxHexDump.h"
 #include "rtxPrint.h"
 #include "rtxPrintStream.h"
+
+/* network */
+#include "rtxSocket.h"
 
 #endif /* RTX_H */
