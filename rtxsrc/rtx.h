@@ -37,6 +37,7 @@
 #include "rtxBase64.h"
 #include "rtxBigInt.h"
 #include "rtxCharStr.h"
+#include "rtxDateTime.h"
 #include "rtxDuration.h"
 #include "rtxEnum.h"
 #include "rtxFile.h"
