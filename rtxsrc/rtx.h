@@ -26,15 +26,22 @@
 #include "rtxStream.h"
 #include "rtxStreamFile.h"
 #include "rtxStreamMemory.h"
+#include "rtxStreamSocket.h"
 
 /* containers */
+#include "rtxArrayList.h"
 #include "rtxDList.h"
+#include "rtxDynBitSet.h"
+#include "rtxDynPtrArray.h"
 #include "rtxHashMap.h"
 #include "rtxSList.h"
+#include "rtxStack.h"
 
 /* text and values */
 #include "rtxBase64.h"
+#include "rtxBigInt.h"
 #include "rtxCharStr.h"
+#include "rtxDateTime.h"
 #include "rtxDuration.h"
 #include "rtxEnum.h"
 #include "rtxFile.h"
@@ -53,5 +60,8 @@
 #include "rtxHexDump.h"
 #include "rtxPrint.h"
 #include "rtxPrintStream.h"
+
+/* network */
+#include "rtxSocket.h"
 
 #endif /* RTX_H */
