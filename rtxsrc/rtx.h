@@ -32,10 +32,13 @@
 
 /* containers */
 #include "rtxDList.h"
+#include "rtxHashMap.h"
+#include "rtxSList.h"
 
 /* text and values */
 #include "rtxBase64.h"
 #include "rtxCharStr.h"
+#include "rtxDuration.h"
 #include "rtxEnum.h"
 #include "rtxFile.h"
 #include "rtxIntToCharStr.h"
@@ -44,6 +47,7 @@
 #include "rtxReal.h"
 #include "rtxToken.h"
 #include "rtxUTF8.h"
+#include "rtxUTF8StrToValue.h"
 #include "rtxXmlStr.h"
 
 /* diagnostics and printing */

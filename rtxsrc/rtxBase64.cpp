@@ -15,6 +15,7 @@
 #include "rtxMemory.h"
 
 #define RTX_MODULE "rtxsrc/rtxBase64"
+#include "rtxCharClassPriv.h"
 #include "rtxErrPriv.h"
 
 #include <limits.h>
@@ -24,11 +25,6 @@ namespace {
 
 constexpr char kAlphabet[65] =
    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-inline bool isWhiteSpace(unsigned char c)
-{
-   return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
 
 /* ---- tables ---- */
 
@@ -131,7 +127,7 @@ long long binDataLen(ZQCTXT* pctxt, const char* text, size_t nchars)
          if (i >= nchars) break;
       }
       unsigned char c = p[i];
-      if (isWhiteSpace(c)) { i++; continue; }
+      if (rtxiIsWhiteSpace(c)) { i++; continue; }
       if (c == '=') {
          if (!afterPad) {
             size_t inGroup = run % 4;
@@ -224,7 +220,7 @@ long long decode(ZQCTXT* pctxt, const char* text, size_t nchars,
             inGroup = 0;
          }
       }
-      else if (isWhiteSpace(c)) {
+      else if (rtxiIsWhiteSpace(c)) {
          /* skipped */
       }
       else if (c == '=') {

@@ -17,8 +17,11 @@
 
 /* Reallocates a dynamic buffer to newCap bytes: system memory while it
    serves a stream, a heap element otherwise.  On failure pointer and
-   capacity stay as they were. */
-static int resizeBuffer(ZQCTXT* pctxt, ZQUINT64 newCap, ZQUINT32* pCap)
+   capacity stay as they were.  Output capacity that nothing has written yet
+   is zero, so that a cursor moved forward over it (rtxMoveBitCursor,
+   rtxResetToPos, even a move that failed past the end) leaves zero bits in
+   the gap and in the current byte, into which bit fields are ORed. */
+static int resizeBuffer(ZQCTXT* pctxt, ZQUINT64 newCap, ZQUINT32* pCap, bool zeroNew)
 {
    if (newCap > 0xFFFFFFFFu || (ZQUINT64)(size_t)newCap != newCap)
       return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
@@ -27,6 +30,8 @@ static int resizeBuffer(ZQCTXT* pctxt, ZQUINT64 newCap, ZQUINT32* pCap)
                     : rtxMemHeapRealloc(pctxt, pctxt->buffer.data, (size_t)newCap);
    if (p == 0) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
    pctxt->buffer.data = (ZQOCTET*)p;
+   if (zeroNew && newCap > *pCap)
+      memset(pctxt->buffer.data + *pCap, 0, (size_t)(newCap - *pCap));
    *pCap = (ZQUINT32)newCap;
    return 0;
 }
@@ -84,7 +89,7 @@ int rtxCheckBuffer(ZQCTXT* pctxt, ZQSIZE nbytes)
       // A cursor set beyond the end (rtxResetToPos) must fit as well.
       if (newCap < (ZQUINT64)pctxt->buffer.byteIndex + nbytes)
          newCap = (ZQUINT64)pctxt->buffer.byteIndex + nbytes;
-      return resizeBuffer(pctxt, newCap, &pctxt->buffer.size);
+      return resizeBuffer(pctxt, newCap, &pctxt->buffer.size, true);
    }
    return LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW);
 }
@@ -124,7 +129,7 @@ int rtxCheckOutputBuffer(ZQCTXT* pctxt, ZQSIZE nbytes)
       ZQUINT64 newCap = nbytes >= size ? size + nbytes : 2 * size;
       if (newCap < (ZQUINT64)pctxt->buffer.byteIndex + nbytes)
          newCap = (ZQUINT64)pctxt->buffer.byteIndex + nbytes;
-      return resizeBuffer(pctxt, newCap, &pctxt->buffer.size);
+      return resizeBuffer(pctxt, newCap, &pctxt->buffer.size, true);
    }
    return LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW);
 }
@@ -191,7 +196,7 @@ static int fillInput(ZQCTXT* pctxt, ZQSIZE nbytes)
             ZQUINT64 cap = pStream->bufSize;
             ZQUINT64 newCap = nbytes >= cap ? cap + nbytes : 2 * cap;
             if (newCap < (ZQUINT64)b->byteIndex + nbytes) newCap = (ZQUINT64)b->byteIndex + nbytes;
-            int stat = resizeBuffer(pctxt, newCap, &pStream->bufSize);
+            int stat = resizeBuffer(pctxt, newCap, &pStream->bufSize, false);
             if (stat != 0) return stat;
          }
       }

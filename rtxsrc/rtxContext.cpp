@@ -69,10 +69,16 @@ int rtxInitContextBuffer(ZQCTXT* pctxt, ZQOCTET* bufaddr, ZQSIZE bufsiz)
    else {
       ZQSIZE n = bufsiz ? bufsiz : 1024;
       /* A buffer that serves a stream is system memory, so that a heap
-       * reset leaves it alone. */
-      ZQOCTET* data = (ZQOCTET*)(rtxiCtxtStreamUsesCtxtBuf(pctxt)
-                                    ? rtxMemHeapSysAlloc(pctxt, n)
-                                    : rtxMemHeapAlloc(pctxt, n));
+       * reset leaves it alone.  The one it replaces has already gone out
+       * to the stream and nobody else holds it. */
+      ZQBOOL sysMem = rtxiCtxtStreamUsesCtxtBuf(pctxt);
+      if (sysMem && pctxt->buffer.dynamic && pctxt->buffer.data) {
+         rtxMemHeapSysFreePtr(pctxt, pctxt->buffer.data);
+         pctxt->buffer.data = 0;
+      }
+      /* Zeroed: bytes a cursor move passes over read as zero bits. */
+      ZQOCTET* data = (ZQOCTET*)(sysMem ? rtxMemHeapSysAllocZ(pctxt, n)
+                                        : rtxMemHeapAllocZ(pctxt, n));
       pctxt->buffer.data = data;
       if (!data) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
       pctxt->buffer.size = n;
@@ -89,6 +95,18 @@ int rtxCtxtSetBufPtr(ZQCTXT* pctxt, ZQOCTET* bufaddr, ZQSIZE bufsiz)
    if (stat != 0) return LOG_RTERR(pctxt, stat);
    rtxCtxtSetFlag(pctxt, RTXCTXT_SETBUFPTR);
    return 0;
+}
+
+void rtxiCtxtForgetLostBuffer(ZQCTXT* pctxt)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   if (!b->dynamic || !b->data || rtxiCtxtStreamUsesCtxtBuf(pctxt)) return;
+   /* A buffer the caller marked saved is still a live element. */
+   if (rtxMemHeapCheckPtr(pctxt, b->data)) return;
+   b->data = 0;
+   b->size = 0;
+   b->byteIndex = 0;
+   b->bitOffset = 8;
 }
 
 /* ---- release -------------------------------------------------------------- */
@@ -143,9 +161,32 @@ void rtxCopyContext(ZQCTXT* pdest, ZQCTXT* psrc)
    pdest->pStream = psrc->pStream;
 }
 
+/* True when the context holds records of its heap's system allocator:
+ * they are given back through that heap's free function later on. */
+static ZQBOOL holdsSysMemory(const ZQCTXT* pctxt)
+{
+   return pctxt->pStream || pctxt->pPrintStream || pctxt->extObjects[0] ||
+          pctxt->extObjects[1] || pctxt->extObjects[2];
+}
+
+static ZQBOOL sameSysFuncs(const ZQRTMemHeap* a, const ZQRTMemHeap* b)
+{
+   return a->allocFunc == b->allocFunc && a->reallocFunc == b->reallocFunc &&
+          a->freeFunc == b->freeFunc;
+}
+
 void rtxCtxtSetMemHeap(ZQCTXT* pctxt, ZQCTXT* pSrcCtxt)
 {
    if (!pctxt || !pSrcCtxt || pctxt->pMemHeap == pSrcCtxt->pMemHeap) return;
+   /* System memory goes back to the allocator that made it: while the
+    * context holds some (a stream, a print stream, extension records), it
+    * does not move to a heap whose allocation functions differ. */
+   if (pctxt->pMemHeap && pSrcCtxt->pMemHeap && holdsSysMemory(pctxt) &&
+       !sameSysFuncs(pctxt->pMemHeap, pSrcCtxt->pMemHeap)) {
+      rtxErrAddStrParm(pctxt, "heap with other allocation functions while system memory is held");
+      LOG_RTERRNEW(pctxt, RTXERR_NOT_SUPPORTED);
+      return;
+   }
    /* A dynamic message buffer taken from the heap being dropped moves to
     * the new heap, so that it neither dangles nor is later given back to
     * the wrong heap.  Without memory for the move it is given up. */

@@ -15,4 +15,9 @@ ZQBOOL rtxiCtxtStreamUsesCtxtBuf(const ZQCTXT* pctxt);
 /* First steps of rtxFreeContext: release the stream, then the print stream. */
 void rtxiCtxtReleaseStreams(ZQCTXT* pctxt);
 
+/* After a heap reset or free-all: a dynamic message buffer that was a heap
+ * element and did not survive is forgotten, so that the next message makes
+ * a new one instead of writing into (or freeing) memory the heap took back. */
+void rtxiCtxtForgetLostBuffer(ZQCTXT* pctxt);
+
 #endif /* RTXCTXTPRIV_H */

@@ -15,6 +15,9 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 template <class L> void listInit(L* pList) {
@@ -183,19 +186,49 @@ void rtxDListFreeNode(ZQCTXT* pctxt, ZQRTDList* pList, ZQRTDListNode* node) {
    if (pctxt != nullptr) rtxMemFreePtr(pctxt, node);
 }
 
+// Data that is a block of its own, not the tail of the node's block.
+static inline bool ownData(const ZQRTDListNode* p) {
+   return p->data != nullptr && (char*)p->data != (char*)p + RTX_DLIST_NODE_DATA_OFFSET;
+}
+
+// Frees the data of the list's nodes, each block once however many nodes
+// hold it: a value shared by several entries goes back to the heap once.
+// Duplicates are found in a sorted copy of the pointers; without memory for
+// it, each node is compared with the ones before it.
+static void freeListData(ZQCTXT* pctxt, const ZQRTDList* pList) {
+   size_t n = 0;
+   for (const ZQRTDListNode* p = pList->head; p != nullptr; p = p->next) n += ownData(p);
+   if (n == 0) return;
+   void** v = n <= SIZE_MAX / sizeof(void*)
+      ? (void**)rtxMemHeapSysAlloc(pctxt, n * sizeof(void*)) : nullptr;
+   if (v != nullptr) {
+      size_t k = 0;
+      for (const ZQRTDListNode* p = pList->head; p != nullptr; p = p->next)
+         if (ownData(p)) v[k++] = p->data;
+      std::sort(v, v + n, std::less<void*>());
+      for (size_t i = 0; i < n; i++)
+         if (i == 0 || v[i] != v[i - 1]) rtxMemFreePtr(pctxt, v[i]);
+      rtxMemHeapSysFreePtr(pctxt, v);
+      return;
+   }
+   for (const ZQRTDListNode* p = pList->head; p != nullptr; p = p->next) {
+      if (!ownData(p)) continue;
+      const ZQRTDListNode* q = pList->head;
+      while (q != p && q->data != p->data) q = q->next;
+      if (q == p) rtxMemFreePtr(pctxt, p->data);
+   }
+}
+
 // Frees the nodes (and, with withData, their data) unless the heap is
 // already empty, in which case the blocks went with it.  The successor is
 // taken before a node is freed.
 static void freeList(ZQCTXT* pctxt, ZQRTDList* pList, bool withData) {
    if (pList == nullptr) return;
    if (pctxt != nullptr && !rtxMemHeapIsEmpty(pctxt)) {
+      if (withData) freeListData(pctxt, pList);
       ZQRTDListNode* pNode = pList->head;
       while (pNode != nullptr) {
          ZQRTDListNode* pNext = pNode->next;
-         if (withData && pNode->data != nullptr &&
-             (char*)pNode->data != (char*)pNode + RTX_DLIST_NODE_DATA_OFFSET) {
-            rtxMemFreePtr(pctxt, pNode->data);
-         }
          rtxMemFreePtr(pctxt, pNode);
          pNode = pNext;
       }
@@ -383,8 +416,13 @@ int rtxDListBufToArray(ZQCTXT* pctxt, ZQRTDListBuf* pBuf) {
       *pBuf->pData = nullptr;
    }
    size_t nbytes;
-   if (!mulSize(pBuf->total, pBuf->elemSize, &nbytes) || nbytes == 0)
+   if (!mulSize(pBuf->total, pBuf->elemSize, &nbytes))
       return dlistBufFail(pctxt, pBuf, __LINE__);
+   if (nbytes == 0) {
+      // Expanded but never filled: the array is empty.
+      rtxDListFreeAll(pctxt, &pBuf->segments);
+      return 0;
+   }
    char* pArray = (char*)rtxMemAlloc(pctxt, nbytes);
    if (pArray == nullptr) return dlistBufFail(pctxt, pBuf, __LINE__);
    // Segment k holds at most firstSegmentSize * 2^k elements; the last one

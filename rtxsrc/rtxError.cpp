@@ -111,23 +111,31 @@ static void freeRecordTexts(ZQCTXT* pctxt, ZQRTErrInfo* rec)
 
 /* Takes a node out of the list; the reserved record is cleared for its next
  * use, a heap record and its node are freed. */
-static void dropRecord(ZQCTXT* pctxt, ZQRTDListNode* node, ZQBOOL heapLive)
+static void dropRecord(ZQCTXT* pctxt, ZQRTDListNode* node)
 {
    ZQRTErrInfoList* ei = &pctxt->errInfo;
    ZQRTErrInfo* rec = (ZQRTErrInfo*)node->data;
    rtxDListRemove(&ei->list, node);
    if (node == &ei->reservedNode) {
-      if (heapLive) freeRecordTexts(pctxt, &ei->reserved);
+      freeRecordTexts(pctxt, &ei->reserved);
       memset(&ei->reserved, 0, sizeof ei->reserved);
       memset(&ei->reservedNode, 0, sizeof ei->reservedNode);
       return;
    }
-   if (!heapLive) return;
    if (rec) {
       freeRecordTexts(pctxt, rec);
       rtxMemHeapFreePtr(pctxt, rec);
    }
    rtxMemHeapFreePtr(pctxt, node);
+}
+
+/* Frees the parameters staged and not taken by a record. */
+static void dropStaged(ZQCTXT* pctxt)
+{
+   ZQRTErrInfo* stage = &pctxt->errInfo.reserved;
+   ZQINT16 keep = stage->status;
+   rtxErrFreeNodeParms(pctxt, stage);
+   stage->status = keep;
 }
 
 /* ---- starting and extending records ------------------------------------ */
@@ -166,6 +174,12 @@ int rtxErrSetData(ZQCTXT* pctxt, int status, const char* module, int lineno)
       ei->reserved.parmcnt = 0;
    }
 
+   else if (rec == &ei->reserved) {
+      /* The out-of-memory record takes no parameters: what was staged for
+       * this call must not wait for, and show up in, the next record. */
+      dropStaged(pctxt);
+   }
+
    if (rec->stkx < ZQ_K_MAXERRSTKX) {
       rec->stack[rec->stkx].module = module;
       rec->stack[rec->stkx].lineno = lineno;
@@ -183,11 +197,15 @@ int rtxErrSetNewData(ZQCTXT* pctxt, int status, const char* module, int lineno)
 {
    if (rtxErrNewNode(pctxt)) return rtxErrSetData(pctxt, status, module, lineno);
 
+   /* Parameters staged for a status that cannot be recorded are this
+    * failure's alone: the out-of-memory record does not show them, and the
+    * next record starts with only its own. */
+   dropStaged(pctxt);
    ZQRTErrInfoList* ei = &pctxt->errInfo;
    if (status != RTXERR_NO_MEMORY || reservedInList(pctxt)) return RTXERR_NO_MEMORY;
 
-   /* The reserved record keeps the parameters staged in it; whatever else
-    * it holds (a copied record's locations) is not this failure's. */
+   /* Whatever else the reserved record holds (a copied record's
+    * locations) is not this failure's either. */
    ZQRTErrInfo* rec = &ei->reserved;
    rec->status = 0;
    rec->stkx = 0;
@@ -310,24 +328,39 @@ void rtxErrFreeParms(ZQCTXT* pctxt)
 
 /* ---- resets ------------------------------------------------------------- */
 
+/* The heap was freed under the list (rtxMemHeapFreeAll): its nodes and
+ * records went with it and must not be read, only forgotten. */
+static void forgetRecords(ZQCTXT* pctxt)
+{
+   ZQRTErrInfoList* ei = &pctxt->errInfo;
+   rtxDListInit(&ei->list);
+   memset(&ei->reserved, 0, sizeof ei->reserved);
+   memset(&ei->reservedNode, 0, sizeof ei->reservedNode);
+}
+
 void rtxErrReset(ZQCTXT* pctxt)
 {
-   /* After a heap reset the records are gone with the heap: only unlink. */
-   ZQBOOL heapLive = !rtxMemHeapIsEmpty(pctxt);
    rtxDListFreeNodes(pctxt, &pctxt->elemNameStack);
    rtxDListInit(&pctxt->elemNameStack);
-   if (heapLive) rtxErrFreeParms(pctxt);
+   if (rtxMemHeapIsEmpty(pctxt)) {
+      forgetRecords(pctxt);
+      return;
+   }
+   rtxErrFreeParms(pctxt);
    ZQRTDList* list = &pctxt->errInfo.list;
-   while (list->head) dropRecord(pctxt, list->head, heapLive);
+   while (list->head) dropRecord(pctxt, list->head);
    rtxDListInit(list);
 }
 
 int rtxErrResetLastErrors(ZQCTXT* pctxt, int errorsToReset)
 {
-   ZQBOOL heapLive = !rtxMemHeapIsEmpty(pctxt);
+   if (rtxMemHeapIsEmpty(pctxt)) {
+      if (errorsToReset > 0) forgetRecords(pctxt);
+      return 0;
+   }
    ZQRTDList* list = &pctxt->errInfo.list;
    for (int i = 0; i < errorsToReset && list->tail; i++) {
-      dropRecord(pctxt, list->tail, heapLive);
+      dropRecord(pctxt, list->tail);
    }
    return 0;
 }

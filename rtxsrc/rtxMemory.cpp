@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "rtxCtxtPriv.h"
 #include "rtxMemHeapPriv.h"
 
 using namespace zqrt_mem;
@@ -146,6 +147,7 @@ void rtxMemFree(ZQCTXT* pctxt)
    if (pctxt == nullptr) return;
    rtxErrReset(pctxt);
    rtxMemHeapFreeAll(pctxt);
+   rtxiCtxtForgetLostBuffer(pctxt);
 }
 
 void rtxMemReset(ZQCTXT* pctxt)
@@ -153,6 +155,7 @@ void rtxMemReset(ZQCTXT* pctxt)
    if (pctxt == nullptr) return;
    rtxErrReset(pctxt);
    rtxMemHeapReset(pctxt);
+   rtxiCtxtForgetLostBuffer(pctxt);
 }
 
 /* An open-type extension record: a length and the data it counts. */

@@ -174,9 +174,12 @@ int rtxStreamRelease(ZQCTXT* pctxt)
 {
    if (pctxt->pStream == 0) return 0;
    if (rtxStreamIsOpened(pctxt)) rtxStreamClose(pctxt);
-   // A record that could not be closed (no close operation) is freed all
-   // the same: the context is letting go of it.
+   // A record that could not be closed (never opened, or no close
+   // operation) is freed all the same: the context is letting go of it.  A
+   // buffer made for it is system memory and goes back there, not to the
+   // heap once the record no longer says so.
    if (pctxt->pStream != 0) {
+      dropBuffer(pctxt, (pctxt->pStream->flags & RTXSTRMF_USECTXTBUF) != 0, false);
       rtxMemHeapSysFreePtr(pctxt, pctxt->pStream);
       pctxt->pStream = 0;
    }

@@ -8,6 +8,7 @@
 #define RTX_MODULE "rtxsrc/rtxUTF8"
 
 #include "rtxUTF8.h"
+#include "rtxCharClassPriv.h"
 #include "rtxErrPriv.h"
 #include "rtxMemory.h"
 
@@ -36,8 +37,6 @@ inline int trailCount(ZQUTF8CHAR b) { return kTrail.n[b]; }
 const ZQUTF8CHAR kLeadBits[6] = { 0x7F, 0x1F, 0x0F, 0x07, 0x03, 0x01 };
 
 inline bool isContinuation(ZQUTF8CHAR b) { return (b & 0xC0) == 0x80; }
-
-inline bool isWhiteSpace(ZQUTF8CHAR b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
 
 const uint64_t kHighBits = 0x8080808080808080ULL;
 
@@ -399,9 +398,9 @@ const ZQUTF8CHAR* rtxUTF8StrChr(const ZQUTF8CHAR* text, ZQUINT32 value) {
 int rtxUTF8RemoveWhiteSpace(const ZQUTF8CHAR* text, size_t nbytes, const ZQUTF8CHAR** pstart) {
    if (text == nullptr || pstart == nullptr) return RTXERR_INVALID_PARAM;
    size_t start = 0;
-   while (start < nbytes && isWhiteSpace(text[start])) start++;
+   while (start < nbytes && rtxiIsWhiteSpace(text[start])) start++;
    size_t end = nbytes;
-   while (end > start && isWhiteSpace(text[end - 1])) end--;
+   while (end > start && rtxiIsWhiteSpace(text[end - 1])) end--;
    if (end - start > (size_t)INT_MAX) return RTXERR_TOO_BIG;
    *pstart = text + start;
    return (int)(end - start);
@@ -410,13 +409,13 @@ int rtxUTF8RemoveWhiteSpace(const ZQUTF8CHAR* text, size_t nbytes, const ZQUTF8C
 ZQUTF8CHAR* rtxUTF8StrNextTok(ZQUTF8CHAR* text, ZQUTF8CHAR** pnext) {
    if (text == nullptr) return nullptr;
    ZQUTF8CHAR* p = text;
-   while (isWhiteSpace(*p)) p++;
+   while (rtxiIsWhiteSpace(*p)) p++;
    if (*p == 0) {
       if (pnext != nullptr) *pnext = p;
       return nullptr;
    }
    ZQUTF8CHAR* token = p;
-   while (*p != 0 && !isWhiteSpace(*p)) p++;
+   while (*p != 0 && !rtxiIsWhiteSpace(*p)) p++;
    // A token ending at the text's end leaves *pnext on the NUL, where the
    // next call finds nothing; otherwise the white-space byte ends the token.
    if (*p != 0) *p++ = 0;

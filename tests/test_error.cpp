@@ -189,10 +189,11 @@ TEST_F(ErrTest, ReservedRecordHoldsTheFirstOutOfMemory)
    EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
 }
 
-TEST_F(ErrTest, ReservedRecordKeepsParametersStagedBeforeTheFailure)
+TEST_F(ErrTest, ReservedRecordStartsClean)
 {
-   // A copy fills the reserved record of the destination too; only the
-   // staged parameters carry over into an out-of-memory record.
+   // A copy fills the reserved record of the destination too; as an
+   // out-of-memory record it keeps none of it, not even the staged
+   // parameters, which belonged to a failure that could not be recorded.
    ZQCTXT src;
    ASSERT_EQ(0, rtxInitContext(&src));
    src.errInfo.reserved.status = RTXERR_READ;
@@ -204,8 +205,8 @@ TEST_F(ErrTest, ReservedRecordKeepsParametersStagedBeforeTheFailure)
    ASSERT_TRUE(exhaustHeap(&ctxt));
    rtxErrSetNewData(&ctxt, RTXERR_NO_MEMORY, kMod, 1);
    ASSERT_EQ(&ctxt.errInfo.reserved, rec(0));
-   ASSERT_EQ(1, rec(0)->parmcnt);
-   EXPECT_EQ("what", parm(rec(0), 0));
+   EXPECT_EQ(0, rec(0)->parmcnt);
+   EXPECT_EQ(nullptr, rec(0)->parms[0]);
    EXPECT_EQ(RTXERR_NO_MEMORY, rec(0)->status);
    ASSERT_EQ(1, rec(0)->stkx);
    EXPECT_EQ(1, rec(0)->stack[0].lineno);

@@ -1,0 +1,107 @@
+// rtxSList.cpp - singly linked list on a context heap or on malloc/free.
+//
+// Invariants: count equals the number of nodes reachable from head; tail is
+// the last of them (tail->next null); an empty list has both pointers null.
+#include "rtxSList.h"
+#include "rtxMemory.h"
+
+#include <stdlib.h>
+
+namespace {
+
+// The list's allocator: the context heap when there is a context, else the
+// C library.
+void* listAlloc(const ZQRTSList* pList, size_t nbytes) {
+   return pList->pctxt != nullptr ? rtxMemAlloc(pList->pctxt, nbytes) : malloc(nbytes);
+}
+
+void listFree(const ZQRTSList* pList, void* p) {
+   if (pList->pctxt != nullptr) rtxMemFreePtr(pList->pctxt, p);
+   else free(p);
+}
+
+void freeNodes(ZQRTSList* pList, bool freeData) {
+   if (pList == nullptr) return;
+   // An empty heap means the nodes went with a reset or release of it:
+   // there is nothing left to free, only the record to clear.
+   ZQRTSListNode* p = (pList->pctxt != nullptr && rtxMemHeapIsEmpty(pList->pctxt))
+      ? nullptr : pList->head;
+   while (p != nullptr) {
+      ZQRTSListNode* next = p->next;
+      if (freeData && p->data != nullptr) listFree(pList, p->data);
+      listFree(pList, p);
+      p = next;
+   }
+   rtxSListInitEx(pList->pctxt, pList);
+}
+
+} // namespace
+
+void rtxSListInit(ZQRTSList* pList) {
+   rtxSListInitEx(nullptr, pList);
+}
+
+void rtxSListInitEx(ZQCTXT* pctxt, ZQRTSList* pList) {
+   if (pList == nullptr) return;
+   pList->count = 0;
+   pList->head = nullptr;
+   pList->tail = nullptr;
+   pList->pctxt = pctxt;
+}
+
+ZQRTSList* rtxSListCreate(void) {
+   ZQRTSList* pList = static_cast<ZQRTSList*>(malloc(sizeof(ZQRTSList)));
+   rtxSListInit(pList);
+   return pList;
+}
+
+ZQRTSList* rtxSListCreateEx(ZQCTXT* pctxt) {
+   if (pctxt == nullptr) return nullptr;
+   ZQRTSList* pList = rtxMemAllocType(pctxt, ZQRTSList);
+   rtxSListInitEx(pctxt, pList);
+   return pList;
+}
+
+ZQRTSListNode* rtxSListAppend(ZQRTSList* pList, void* pData) {
+   if (pList == nullptr) return nullptr;
+   ZQRTSListNode* pNode =
+      static_cast<ZQRTSListNode*>(listAlloc(pList, sizeof(ZQRTSListNode)));
+   if (pNode == nullptr) return nullptr;
+   pNode->data = pData;
+   pNode->next = nullptr;
+   if (pList->tail != nullptr) pList->tail->next = pNode;
+   else pList->head = pNode;
+   pList->tail = pNode;
+   pList->count++;
+   return pNode;
+}
+
+ZQBOOL rtxSListFind(const ZQRTSList* pList, const void* pData) {
+   if (pList == nullptr) return FALSE;
+   for (const ZQRTSListNode* p = pList->head; p != nullptr; p = p->next) {
+      if (p->data == pData) return TRUE;
+   }
+   return FALSE;
+}
+
+void rtxSListRemove(ZQRTSList* pList, const void* pData) {
+   if (pList == nullptr) return;
+   ZQRTSListNode* prev = nullptr;
+   for (ZQRTSListNode* p = pList->head; p != nullptr; prev = p, p = p->next) {
+      if (p->data != pData) continue;
+      if (prev != nullptr) prev->next = p->next;
+      else pList->head = p->next;
+      if (pList->tail == p) pList->tail = prev;
+      pList->count--;
+      listFree(pList, p);
+      return;
+   }
+}
+
+void rtxSListFree(ZQRTSList* pList) {
+   freeNodes(pList, false);
+}
+
+void rtxSListFreeAll(ZQRTSList* pList) {
+   freeNodes(pList, true);
+}

@@ -1,0 +1,325 @@
+// The library driven as a generated codec and its caller drive it: one
+// context across many messages with a reset between them, streams that
+// fail to open, heaps shared between contexts, lists of shared values and
+// the out-of-memory record.  Each test is a sequence of public calls a user
+// makes, checked for the bytes, statuses and texts the user sees, and (on
+// the counting allocator) for every block given back to where it came from.
+#include <gtest/gtest.h>
+
+#include <stdarg.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "ctxTest.h"
+#include "rtx.h"
+#include "scopedCtxt.h"
+
+using namespace ctxtest;
+
+namespace {
+
+std::string errText(ZQCTXT* pctxt)
+{
+   char buf[512];
+   const char* t = rtxErrGetTextBuf(pctxt, buf, sizeof buf);
+   return t ? t : "";
+}
+
+// Message i: a few bit fields, then i-dependent bytes, long enough to make
+// a dynamic buffer grow several times.
+std::vector<ZQOCTET> messageBytes(unsigned i, size_t n)
+{
+   std::vector<ZQOCTET> v(n);
+   for (size_t k = 0; k < n; k++) v[k] = (ZQOCTET)(i * 31u + k * 7u);
+   return v;
+}
+
+int encodeMessage(ZQCTXT* pctxt, unsigned i, size_t n)
+{
+   std::vector<ZQOCTET> body = messageBytes(i, n);
+   int stat = rtxEncBits(pctxt, i & 0xFu, 4);
+   if (stat == 0) stat = rtxEncBits(pctxt, 0xAu, 4);
+   if (stat == 0) stat = rtxWriteBytes(pctxt, body.data(), (ZQSIZE)body.size());
+   return stat;
+}
+
+std::vector<ZQOCTET> expectedMessage(unsigned i, size_t n)
+{
+   std::vector<ZQOCTET> v = messageBytes(i, n);
+   v.insert(v.begin(), (ZQOCTET)(((i & 0xFu) << 4) | 0xAu));
+   return v;
+}
+
+std::vector<ZQOCTET> encoded(ZQCTXT* pctxt)
+{
+   return std::vector<ZQOCTET>(pctxt->buffer.data,
+                               pctxt->buffer.data + pctxt->buffer.byteIndex);
+}
+
+class UserFlow : public CtxFixture {};
+
+} // namespace
+
+// ---- one context, many messages -------------------------------------------
+
+TEST_F(UserFlow, EncoderKeepsOneContextAcrossResets)
+{
+   ASSERT_EQ(0, rtxInitContextBuffer(&ctxt, nullptr, 0));
+   for (unsigned i = 0; i < 4; i++) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(0, encodeMessage(&ctxt, i, 3000));
+      ASSERT_EQ(expectedMessage(i, 3000), encoded(&ctxt));
+      rtxMemReset(&ctxt);
+
+      // What the next message allocates must not be shared with the
+      // buffer the next message is encoded into.
+      auto* other = (ZQOCTET*)rtxMemAlloc(&ctxt, 4000);
+      ASSERT_NE(nullptr, other);
+      memset(other, 0x5A, 4000);
+      ASSERT_EQ(0, encodeMessage(&ctxt, i + 100, 200));
+      EXPECT_EQ(expectedMessage(i + 100, 200), encoded(&ctxt));
+      for (int k = 0; k < 4000; k++) ASSERT_EQ(0x5A, other[k]) << "byte " << k;
+      rtxMemReset(&ctxt);
+   }
+}
+
+TEST_F(UserFlow, DecoderAfterEncoderOnTheSameContext)
+{
+   // Encode into the context's own buffer, reset for the next message, then
+   // decode a message from memory with the same context.
+   ASSERT_EQ(0, rtxInitContextBuffer(&ctxt, nullptr, 0));
+   ASSERT_EQ(0, encodeMessage(&ctxt, 1, 1500));
+   std::vector<ZQOCTET> msg = encoded(&ctxt);
+   rtxMemReset(&ctxt);
+
+   for (int round = 0; round < 2; round++) {
+      ASSERT_EQ(0, rtxStreamMemoryCreateReader(&ctxt, msg.data(), (ZQSIZE)msg.size()));
+      std::vector<ZQOCTET> back(msg.size());
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, back.data(), (ZQSIZE)back.size()));
+      EXPECT_EQ(msg, back);
+      ASSERT_EQ(0, rtxStreamClose(&ctxt));
+      rtxMemReset(&ctxt);
+   }
+}
+
+TEST_F(UserFlow, FreeOfTheHeapForgetsTheBuffer)
+{
+   // rtxMemFree takes everything, the buffer too; the context goes on.
+   ASSERT_EQ(0, rtxInitContextBuffer(&ctxt, nullptr, 16));
+   ASSERT_EQ(0, encodeMessage(&ctxt, 2, 100));
+   rtxMemFree(&ctxt);
+   ASSERT_EQ(0, encodeMessage(&ctxt, 3, 100));
+   EXPECT_EQ(expectedMessage(3, 100), encoded(&ctxt));
+}
+
+TEST_F(UserFlow, ErrorResetAfterTheHeapWasFreedUnderIt)
+{
+   rtxCtxtPushElemName(&ctxt, (const ZQUTF8CHAR*)"msg");
+   rtxErrAddStrParm(&ctxt, "RED");
+   rtxErrSetNewData(&ctxt, RTXERR_INVALID_ENUM, "m", 1);
+   rtxErrSetNewData(&ctxt, RTXERR_READ, "m", 2);
+   rtxErrAddStrParm(&ctxt, "staged");
+   rtxMemHeapFreeAll(&ctxt);
+
+   rtxErrReset(&ctxt);
+   EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
+   EXPECT_EQ(0u, ctxt.elemNameStack.count);
+   EXPECT_EQ(RTXERR_WRITE, rtxErrSetNewData(&ctxt, RTXERR_WRITE, "m", 3));
+   EXPECT_EQ(1u, rtxErrGetErrorCnt(&ctxt));
+   EXPECT_EQ(0, rtxErrResetLastErrors(&ctxt, 1));
+   EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
+}
+
+TEST_F(UserFlow, NewBufferForAStreamGivesTheOldOneBack)
+{
+   // The context buffer serves a memory writer (system memory); setting up
+   // a new one gives the old one back.  TearDown counts the blocks.
+   ASSERT_EQ(0, rtxStreamMemoryCreateWriter(&ctxt, nullptr, 0));
+   ASSERT_EQ(0, encodeMessage(&ctxt, 5, 3000));
+   ASSERT_EQ(0, rtxStreamFlush(&ctxt));
+   ASSERT_EQ(0, rtxInitContextBuffer(&ctxt, nullptr, 256));
+   ASSERT_EQ(0, encodeMessage(&ctxt, 6, 10));
+   ASSERT_EQ(0, rtxStreamFlush(&ctxt));
+   ZQSIZE n = 0;
+   const ZQOCTET* out = rtxStreamMemoryGetBuffer(&ctxt, &n);
+   std::vector<ZQOCTET> want = expectedMessage(5, 3000), second = expectedMessage(6, 10);
+   want.insert(want.end(), second.begin(), second.end());
+   ASSERT_EQ(want.size(), n);
+   EXPECT_EQ(want, std::vector<ZQOCTET>(out, out + n));
+   EXPECT_EQ(0, rtxStreamClose(&ctxt));
+}
+
+// ---- streams that never opened ----------------------------------------------
+
+TEST_F(UserFlow, ReleaseAfterAReadOnAStreamThatFailedToOpen)
+{
+   EXPECT_NE(0, rtxStreamFileCreateReader(&ctxt, "/nonexistent/zqrt/input.bin"));
+   ZQOCTET b[4];
+   EXPECT_NE(0, rtxReadBytes(&ctxt, b, sizeof b));
+   EXPECT_EQ(0, rtxStreamRelease(&ctxt));
+   EXPECT_EQ(nullptr, ctxt.pStream);
+   // The context still encodes into a buffer of its own.
+   ASSERT_EQ(0, rtxInitContextBuffer(&ctxt, nullptr, 0));
+   ASSERT_EQ(0, encodeMessage(&ctxt, 7, 10));
+   EXPECT_EQ(expectedMessage(7, 10), encoded(&ctxt));
+   // TearDown: rtxFreeContext, every block back.
+}
+
+// ---- heaps of different allocators ------------------------------------------
+
+TEST_F(UserFlow, HeapSwitchKeepsSystemMemoryWithItsAllocator)
+{
+   // ctxt runs on the counting allocator, other on malloc.
+   ZQCTXT other;
+   ASSERT_EQ(0, rtxInitContext(&other));
+   ZQRTMemHeap* own = ctxt.pMemHeap;
+   ASSERT_EQ(0, rtxStreamMemoryCreateWriter(&ctxt, nullptr, 0));
+   ASSERT_EQ(0, rtxSetPrintStream(&ctxt, [](void*, const char*, va_list) {}, nullptr));
+   ASSERT_EQ(0, encodeMessage(&ctxt, 8, 2000));
+
+   rtxCtxtSetMemHeap(&ctxt, &other);
+   EXPECT_EQ(own, ctxt.pMemHeap);
+   EXPECT_EQ(RTXERR_NOT_SUPPORTED, rtxErrGetLastError(&ctxt));
+   rtxErrReset(&ctxt);
+
+   // The stream still works and its bytes are all there.
+   ASSERT_EQ(0, rtxStreamFlush(&ctxt));
+   ZQSIZE n = 0;
+   const ZQOCTET* out = rtxStreamMemoryGetBuffer(&ctxt, &n);
+   EXPECT_EQ(expectedMessage(8, 2000), std::vector<ZQOCTET>(out, out + n));
+   EXPECT_EQ(0, rtxStreamClose(&ctxt));
+   rtxPrintStreamRelease(&ctxt);
+
+   // Holding no system memory, the context moves to the other heap; what it
+   // allocates later comes from there.
+   rtxCtxtSetMemHeap(&ctxt, &other);
+   EXPECT_EQ(other.pMemHeap, ctxt.pMemHeap);
+   long live = g_live;
+   ASSERT_EQ(0, rtxStreamMemoryCreateWriter(&ctxt, nullptr, 0));
+   ASSERT_EQ(0, encodeMessage(&ctxt, 9, 2000));
+   EXPECT_EQ(0, rtxStreamClose(&ctxt));
+   EXPECT_EQ(live, g_live);
+   rtxFreeContext(&ctxt);
+   rtxFreeContext(&other);
+   EXPECT_EQ(0, g_live);
+   ASSERT_EQ(0, rtxInitContextExt(&ctxt, testMalloc, testRealloc, testFree));
+}
+
+TEST_F(UserFlow, HeapSwitchBetweenLikeAllocatorsKeepsTheStream)
+{
+   ZQCTXT other;
+   ASSERT_EQ(0, rtxInitContextExt(&other, testMalloc, testRealloc, testFree));
+   ASSERT_EQ(0, rtxStreamMemoryCreateWriter(&ctxt, nullptr, 0));
+   ASSERT_EQ(0, encodeMessage(&ctxt, 10, 500));
+   rtxCtxtSetMemHeap(&ctxt, &other);
+   EXPECT_EQ(other.pMemHeap, ctxt.pMemHeap);
+   EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
+   ASSERT_EQ(0, rtxStreamFlush(&ctxt));
+   ZQSIZE n = 0;
+   const ZQOCTET* out = rtxStreamMemoryGetBuffer(&ctxt, &n);
+   EXPECT_EQ(expectedMessage(10, 500), std::vector<ZQOCTET>(out, out + n));
+   EXPECT_EQ(0, rtxStreamClose(&ctxt));
+   rtxFreeContext(&other);  // ctxt still holds the heap; TearDown frees it
+}
+
+// ---- a cursor moved past the end of a growing buffer -------------------------
+
+TEST_F(UserFlow, EncodeAfterAFailedCursorMoveWritesZeroGapBits)
+{
+   // Leave stale bytes where the buffer will grow.
+   void* junk = rtxMemAlloc(&ctxt, 256);
+   ASSERT_NE(nullptr, junk);
+   memset(junk, 0xFF, 256);
+   rtxMemFreePtr(&ctxt, junk);
+
+   ASSERT_EQ(0, rtxInitContextBuffer(&ctxt, nullptr, 2));
+   ASSERT_EQ(0, rtxEncBits(&ctxt, 0x81, 8));
+   EXPECT_EQ(RTXERR_END_OF_BUFFER, rtxMoveBitCursor(&ctxt, 8 * 20 + 3));
+   ASSERT_EQ(0, rtxEncBits(&ctxt, 0x5, 3));
+   std::vector<ZQOCTET> want(22, 0);
+   want[0] = 0x81;
+   want[21] = 0x5 << 2;  // three bits after the three skipped
+   ASSERT_EQ(21u, ctxt.buffer.byteIndex);
+   EXPECT_EQ(2, ctxt.buffer.bitOffset);
+   EXPECT_EQ(want, std::vector<ZQOCTET>(ctxt.buffer.data, ctxt.buffer.data + 22));
+}
+
+// ---- the out-of-memory record ------------------------------------------------
+
+TEST_F(UserFlow, RecordsAfterOutOfMemoryShowOnlyTheirOwnParameters)
+{
+   ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "old"));
+   ASSERT_TRUE(exhaustHeap(&ctxt));
+   EXPECT_EQ(RTXERR_NO_MEMORY, rtxErrSetNewData(&ctxt, RTXERR_NO_MEMORY, "m", 1));
+   ASSERT_EQ(1u, rtxErrGetErrorCnt(&ctxt));
+   EXPECT_EQ((void*)&ctxt.errInfo.reserved, ctxt.errInfo.list.tail->data);
+
+   // Memory comes back; the next failure has a parameter of its own.
+   g_fail = false;
+   ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "RED"));
+   rtxErrSetNewData(&ctxt, RTXERR_INVALID_ENUM, "m", 2);
+   ASSERT_EQ(2u, rtxErrGetErrorCnt(&ctxt));
+   EXPECT_NE(std::string::npos, errText(&ctxt).find("Enumerated value RED not in defined set"))
+      << errText(&ctxt);
+   EXPECT_EQ(std::string::npos, errText(&ctxt).find("old")) << errText(&ctxt);
+
+   // A parameter staged for a failure that could not be recorded does not
+   // reach the next record either.
+   g_fail = true;
+   ASSERT_TRUE(exhaustHeap(&ctxt));
+   g_fail = false;
+   ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "lost"));
+   ASSERT_TRUE(exhaustHeap(&ctxt));
+   EXPECT_EQ(RTXERR_NO_MEMORY, rtxErrSetNewData(&ctxt, RTXERR_INVALID_ENUM, "m", 3));
+   g_fail = false;
+   ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "BLUE"));
+   rtxErrSetNewData(&ctxt, RTXERR_INVALID_ENUM, "m", 4);
+   EXPECT_NE(std::string::npos, errText(&ctxt).find("Enumerated value BLUE not in defined set"))
+      << errText(&ctxt);
+   EXPECT_EQ(std::string::npos, errText(&ctxt).find("lost")) << errText(&ctxt);
+}
+
+// ---- lists ------------------------------------------------------------------
+
+TEST_F(UserFlow, ListHoldingTheSameValueTwiceFreesItOnce)
+{
+   struct Case { size_t sizeA, sizeB; };
+   // Small values live in heap blocks; 600000 bytes is a raw block of its own.
+   const Case cases[] = {{16, 24}, {600000, 16}, {16, 600000}, {600000, 700000}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.sizeA);
+      long before = g_live;
+      void* a = rtxMemAlloc(&ctxt, c.sizeA);
+      void* b = rtxMemAlloc(&ctxt, c.sizeB);
+      ASSERT_TRUE(a && b);
+      ZQRTDList list;
+      rtxDListInit(&list);
+      for (void* p : {a, b, a, (void*)nullptr, b, a}) ASSERT_NE(nullptr, rtxDListAppend(&ctxt, &list, p));
+      rtxDListFreeAll(&ctxt, &list);
+      EXPECT_EQ(0u, list.count);
+      EXPECT_FALSE(rtxMemHeapCheckPtr(&ctxt, a));
+      EXPECT_FALSE(rtxMemHeapCheckPtr(&ctxt, b));
+      // The heap is whole: its raw blocks went back once each.
+      rtxMemHeapCheck(&ctxt, "test", __LINE__);
+      void* again = rtxMemAlloc(&ctxt, c.sizeA);
+      ASSERT_NE(nullptr, again);
+      rtxMemFreePtr(&ctxt, again);
+      if (c.sizeA > 100000 && c.sizeB > 100000) {
+         EXPECT_EQ(before, g_live);
+      }
+   }
+}
+
+TEST_F(UserFlow, GrowthBufferWithNoElementGivesAnEmptyArray)
+{
+   int* data = nullptr;
+   ZQRTDListBuf buf;
+   rtxDListBufInit(&buf, 4, (void**)&data, sizeof(int));
+   ASSERT_EQ(0, rtxDListBufExpand(&ctxt, &buf));
+   ASSERT_EQ(0, rtxDListBufExpand(&ctxt, &buf));
+   EXPECT_EQ(0, rtxDListBufToArray(&ctxt, &buf));
+   EXPECT_EQ(nullptr, data);
+   EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
+   EXPECT_EQ(0u, buf.segments.count);
+}
