@@ -52,6 +52,7 @@
 
 /* diagnostics and printing */
 #include "rtxDiag.h"
+#include "rtxDiagBitTrace.h"
 #include "rtxHexDump.h"
 #include "rtxPrint.h"
 #include "rtxPrintStream.h"
