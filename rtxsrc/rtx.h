@@ -29,6 +29,7 @@
 #include "rtxStreamDirectBuf.h"
 #include "rtxStreamFile.h"
 #include "rtxStreamMemory.h"
+#include "rtxStreamSocket.h"
 
 /* containers */
 #include "rtxDList.h"
@@ -56,5 +57,8 @@
 #include "rtxHexDump.h"
 #include "rtxPrint.h"
 #include "rtxPrintStream.h"
+
+/* network */
+#include "rtxSocket.h"
 
 #endif /* RTX_H */
