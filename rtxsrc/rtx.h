@@ -32,13 +32,19 @@
 #include "rtxStreamSocket.h"
 
 /* containers */
+#include "rtxArrayList.h"
 #include "rtxDList.h"
+#include "rtxDynBitSet.h"
+#include "rtxDynPtrArray.h"
 #include "rtxHashMap.h"
 #include "rtxSList.h"
+#include "rtxStack.h"
 
 /* text and values */
 #include "rtxBase64.h"
+#include "rtxBigInt.h"
 #include "rtxCharStr.h"
+#include "rtxDateTime.h"
 #include "rtxDuration.h"
 #include "rtxEnum.h"
 #include "rtxFile.h"
