@@ -24,6 +24,9 @@
 
 /* streams */
 #include "rtxStream.h"
+#include "rtxStreamBuffered.h"
+#include "rtxStreamCtxtBuf.h"
+#include "rtxStreamDirectBuf.h"
 #include "rtxStreamFile.h"
 #include "rtxStreamMemory.h"
 #include "rtxStreamSocket.h"
