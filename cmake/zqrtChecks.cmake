@@ -31,3 +31,15 @@ find_program(ZQRT_BASH bash REQUIRED)
 add_test(NAME exports
   COMMAND ${ZQRT_BASH} ${CMAKE_SOURCE_DIR}/cmake/check-exports.sh
           ${CMAKE_NM} $<TARGET_FILE:zqrt> ${CMAKE_SOURCE_DIR}/rtxsrc)
+
+# class_headers_c: each class header (C++ only) stops a C compile with its
+# own message instead of failing somewhere inside.
+add_test(NAME class_headers_c
+  COMMAND ${ZQRT_BASH} -c "for h in \"$1\"/ZQRT*.h; do
+      case $h in *Priv.h) continue ;; esac
+      out=$(\"$0\" -fsyntax-only -x c -I\"$1\" \"$h\" 2>&1) &&
+        { echo \"$h compiles as C\"; exit 1; }
+      grep -q 'declares C++ classes' <<<\"$out\" ||
+        { echo \"$h: $out\"; exit 1; }
+    done; echo 'class headers refuse C'"
+    ${CMAKE_C_COMPILER} ${CMAKE_SOURCE_DIR}/rtxsrc)

@@ -26,9 +26,11 @@
 #include "rtxStream.h"
 #include "rtxStreamFile.h"
 #include "rtxStreamMemory.h"
+#include "rtxStreamSocket.h"
 
 /* containers */
 #include "rtxDList.h"
+#include "rtxHashMap.h"
 #include "rtxSList.h"
 
 /* text and values */
@@ -48,8 +50,12 @@
 
 /* diagnostics and printing */
 #include "rtxDiag.h"
+#include "rtxDiagBitTrace.h"
 #include "rtxHexDump.h"
 #include "rtxPrint.h"
 #include "rtxPrintStream.h"
+
+/* network */
+#include "rtxSocket.h"
 
 #endif /* RTX_H */

@@ -20,6 +20,10 @@ extern const char* const rtxiBuiltinStatusTexts[98];
  * null when no table serves it or its entry is empty. */
 const char* rtxiErrLookupText(int status);
 
+/* The element-name stack joined with '.', in a new heap text; null when the
+ * stack is empty or memory is short.  Records nothing. */
+ZQUTF8CHAR* rtxiJoinElemNames(ZQCTXT* pctxt);
+
 #define LOG_RTERR(pctxt, stat)    rtxErrSetData(pctxt, stat, RTX_MODULE, __LINE__)
 #define LOG_RTERRNEW(pctxt, stat) rtxErrSetNewData(pctxt, stat, RTX_MODULE, __LINE__)
 

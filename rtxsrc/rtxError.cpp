@@ -465,3 +465,8 @@ void rtxErrAssertionFailed(const char* conditionText, int lineNo, const char* fi
    fflush(stdout);
    exit(-1);
 }
+
+ZQUTF8CHAR* rtxiJoinElemNames(ZQCTXT* pctxt)
+{
+   return joinElemNames(pctxt);
+}

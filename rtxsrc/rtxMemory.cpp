@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "rtxCtxtPriv.h"
+#include "rtxDiagBitTracePriv.h"
 #include "rtxMemHeapPriv.h"
 
 using namespace zqrt_mem;
@@ -146,6 +147,7 @@ void rtxMemFree(ZQCTXT* pctxt)
 {
    if (pctxt == nullptr) return;
    rtxErrReset(pctxt);
+   rtxiDiagBitTraceHeapReset(pctxt);
    rtxMemHeapFreeAll(pctxt);
    rtxiCtxtForgetLostBuffer(pctxt);
 }
@@ -154,6 +156,7 @@ void rtxMemReset(ZQCTXT* pctxt)
 {
    if (pctxt == nullptr) return;
    rtxErrReset(pctxt);
+   rtxiDiagBitTraceHeapReset(pctxt);
    rtxMemHeapReset(pctxt);
    rtxiCtxtForgetLostBuffer(pctxt);
 }

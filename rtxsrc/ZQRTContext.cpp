@@ -1,0 +1,130 @@
+/*
+ * ZQRTContext.cpp - the reference-counted context object, its counted
+ * pointer and allocation on a context heap.
+ */
+#include "ZQRTContext.h"
+
+#include <new>
+#include <string.h>
+
+#include "rtxCharStr.h"
+#include "rtxError.h"
+#include "rtxMemory.h"
+#include "rtxStreamFile.h"
+#include "rtxStreamMemory.h"
+
+ZQRTContext::ZQRTContext() : refCount(0), initialized(FALSE), status(0)
+{
+   initialized = (rtxInitContext(&ctxt) == 0) ? TRUE : FALSE;
+}
+
+/* A stream descriptor keeps the address of its context, which moves here
+   with the record; the back-ends this library knows are pointed at the new
+   place, so that their operations do not reach the caller's old record. */
+static void rebindStream(ZQCTXT* from, ZQCTXT* to)
+{
+   ZQRTSTREAM* pStream = to->pStream;
+   if (pStream == nullptr || pStream->extra == nullptr) return;
+   if (pStream->kind == RTXSTREAM_FILE) {
+      ZQRTStreamFileDesc* d = (ZQRTStreamFileDesc*)pStream->extra;
+      if (d->pctxt == from) d->pctxt = to;
+   }
+   else if (pStream->kind == RTXSTREAM_MEMORY) {
+      ZQRTStreamMemDesc* d = (ZQRTStreamMemDesc*)pStream->extra;
+      if (d->pctxt == from) d->pctxt = to;
+   }
+}
+
+ZQRTContext::ZQRTContext(ZQCTXT* pctxt) : refCount(0), initialized(TRUE), status(0)
+{
+   memcpy(&ctxt, pctxt, sizeof ctxt);
+   rebindStream(pctxt, &ctxt);
+}
+
+ZQRTContext::~ZQRTContext()
+{
+   if (initialized) rtxFreeContext(&ctxt);
+}
+
+void ZQRTContext::_ref()
+{
+   refCount++;
+}
+
+void ZQRTContext::_unref()
+{
+   if (refCount == 0 || --refCount == 0) delete this;
+}
+
+char* ZQRTContext::getErrorInfo(unsigned int* size)
+{
+   if (size != nullptr) *size = 0;
+   if (!initialized) return nullptr;
+   char* text = rtxErrGetText(&ctxt, nullptr, nullptr);
+   if (text == nullptr) return nullptr;
+   size_t len = strlen(text);
+   char* copy = new (std::nothrow) char[len + 1];
+   if (copy != nullptr) {
+      rtxStrncpy(copy, len + 1, text, len);
+      if (size != nullptr) *size = (unsigned int)len;
+   }
+   rtxMemHeapFreePtr(&ctxt, text);
+   return copy;
+}
+
+char* ZQRTContext::getErrorInfo()
+{
+   return getErrorInfo((unsigned int*)nullptr);
+}
+
+char* ZQRTContext::getErrorInfo(char* buf, unsigned int& size)
+{
+   if (buf == nullptr) return getErrorInfo(&size);
+   size_t bufsize = size;
+   return rtxErrGetText(&ctxt, buf, &bufsize);
+}
+
+/* ---- counted pointer ----------------------------------------------------- */
+
+ZQRTCtxtPtr::ZQRTCtxtPtr(ZQRTContext* p) : mPointer(p) {}
+
+ZQRTCtxtPtr::ZQRTCtxtPtr(const ZQRTCtxtPtr& other) : mPointer(other.mPointer)
+{
+   if (mPointer != nullptr) mPointer->_ref();
+}
+
+ZQRTCtxtPtr::~ZQRTCtxtPtr()
+{
+   if (mPointer != nullptr) mPointer->_unref();
+}
+
+ZQRTCtxtPtr& ZQRTCtxtPtr::operator=(const ZQRTCtxtPtr& other)
+{
+   // Reference the new target first: other may hold the last reference to
+   // the old one (or be this very pointer).
+   if (other.mPointer != nullptr) other.mPointer->_ref();
+   ZQRTContext* old = mPointer;
+   mPointer = other.mPointer;
+   if (old != nullptr) old->_unref();
+   return *this;
+}
+
+ZQRTCtxtPtr& ZQRTCtxtPtr::operator=(ZQRTContext* p)
+{
+   ZQRTContext* old = mPointer;
+   mPointer = p;
+   if (old != nullptr && old != p) old->_unref();
+   return *this;
+}
+
+/* ---- allocation on a context heap ------------------------------------------ */
+
+void* operator new(size_t nbytes, ZQCTXT* pctxt) noexcept
+{
+   return pctxt != nullptr ? rtxMemHeapAlloc(pctxt, nbytes) : nullptr;
+}
+
+void operator delete(void* pmem, ZQCTXT* pctxt) noexcept
+{
+   if (pmem != nullptr && pctxt != nullptr) rtxMemHeapFreePtr(pctxt, pmem);
+}

@@ -1,0 +1,73 @@
+/*
+ * ZQRTStream.h - the stream object base: a context holder whose context
+ * carries the stream.
+ *
+ * Status convention of every stream object: initStatus is the result of
+ * construction, and while it is non-zero every operation returns it at once
+ * and does nothing; status is that of the last forwarded operation.
+ * Failures are recorded in the holder's context (getErrorInfo,
+ * printErrorInfo) and returned.
+ *
+ * Class-layer header: C++ only, not part of rtx.h.
+ */
+#ifndef ZQRTSTREAM_H
+#define ZQRTSTREAM_H
+
+#ifndef __cplusplus
+#error "ZQRTStream.h declares C++ classes; a C program includes rtx.h"
+#endif
+
+#include "ZQRTCtxtHolder.h"
+#include "rtxStream.h"
+
+class ZQRT_API ZQRTStreamIF {
+public:
+   /* Type numbers answered by isA. */
+   enum TypeNumber { PlainStream = 0, FileStream = 1, MemoryStream = 2, SocketStream = 3 };
+
+   virtual int close() = 0;
+   virtual int flush() = 0;
+   virtual ZQRTCtxtPtr getContext() = 0;
+   virtual ZQCTXT* getCtxtPtr() = 0;
+   virtual ZQBOOL isOpened() = 0;
+   virtual ~ZQRTStreamIF() {}
+};
+
+class ZQRT_API ZQRTStream : public ZQRTStreamIF, public ZQRTCtxtHolder {
+protected:
+   ZQUINT8 attached;    /* works on a stream the context already had */
+   ZQINT32 status;      /* last read, write, skip, close, flush or currentPos */
+   ZQINT32 initStatus;  /* result of construction */
+
+   /* Stores the result of opening the back-end as the construction status
+      (the caller has recorded a failure). */
+   void setInitStatus(int stat);
+   /* close and flush: op on the context unless construction failed; the
+      result kept in status, a failure passed up. */
+   int forward(int (*op)(ZQCTXT*));
+
+public:
+   /* A stream record on a new context. */
+   ZQRTStream();
+   /* On the given context object (a new one when null).  attached: use the
+      stream the context has, and leave it open at destruction; otherwise a
+      new stream record (RTXERR_STREAM_IN_USE while the context has an open
+      stream). */
+   ZQRTStream(ZQRTContext* pContext, ZQUINT8 attached);
+   /* Shares the other object's context and copies its state. */
+   ZQRTStream(ZQRTStream& other);
+   /* Closes the stream unless it was attached. */
+   virtual ~ZQRTStream();
+
+   virtual int close() override;
+   virtual int flush() override;
+   virtual ZQRTCtxtPtr getContext() override;
+   virtual ZQCTXT* getCtxtPtr() override;
+   virtual ZQBOOL isOpened() override;
+   virtual char* getErrorInfo() override;
+   virtual char* getErrorInfo(char* buf, unsigned int& size) override;
+
+   int getInitStatus() const { return initStatus; }
+};
+
+#endif /* ZQRTSTREAM_H */

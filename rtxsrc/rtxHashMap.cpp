@@ -1,0 +1,322 @@
+// rtxHashMap.cpp - the separate-chaining hash map behind all three typed
+// forms.  The algorithm is written once, as templates over the form's map
+// record; each exported function is a one-line instance.
+//
+// Invariants: buckets is null (nothing allocated yet, entryCount 0) or
+// holds tableLength chain heads; every entry sits in the chain of bucket
+// (hash mod tableLength), and entryCount counts the entries of all chains.
+// Entries with equal keys have equal hashes and so share a chain, where
+// the most recently added comes first; growth and copy keep that order.
+#include "rtxHashMap.h"
+#include "rtxDList.h"
+#include "rtxMemory.h"
+
+#include <stdint.h>
+#include <type_traits>
+
+namespace {
+
+constexpr ZQUINT32 kPrimes[] = {
+   53u, 97u, 193u, 389u, 769u, 1543u, 3079u, 6151u, 12289u, 24593u, 49157u,
+   98317u, 196613u, 393241u, 786433u, 1572869u, 3145739u, 6291469u,
+   12582917u, 25165843u, 50331653u, 100663319u, 201326611u, 402653189u,
+   805306457u, 1610612741u
+};
+constexpr ZQUINT32 kPrimeCount = sizeof(kPrimes) / sizeof(kPrimes[0]);
+
+// ceil(n * 0.65).  n * 0.65 is never within 0.05 of an integer for the
+// table's primes, so the integer form gives what the double product does.
+constexpr ZQUINT32 loadLimitOf(ZQUINT32 n) {
+   return (ZQUINT32)(((ZQUINT64)n * 65u + 99u) / 100u);
+}
+static_assert(loadLimitOf(53) == 35 && loadLimitOf(97) == 64, "load limits");
+
+// Spreads the caller's hash over all bits, so that a weak hash function
+// still fills the buckets of a prime-sized table evenly.
+inline ZQUINT32 mixHash(ZQUINT32 h) {
+   h += ~(h << 9);
+   h ^= (h >> 14) | (h << 18);
+   h += h << 4;
+   h ^= (h >> 10) | (h << 22);
+   return h;
+}
+
+// h mod tableLength.  Each table prime is a constant in its own case, so the
+// remainder is a multiply and shift instead of a division (which 32-bit ARM
+// without a divide unit would do in software).
+inline ZQUINT32 bucketOf(ZQUINT32 h, ZQUINT32 primeIndex, ZQUINT32 tableLength) {
+   if (primeIndex < kPrimeCount && kPrimes[primeIndex] == tableLength) {
+      switch (primeIndex) {
+#define RTX_PRIME_CASE(i) case i: return h % kPrimes[i];
+      RTX_PRIME_CASE(0)  RTX_PRIME_CASE(1)  RTX_PRIME_CASE(2)  RTX_PRIME_CASE(3)
+      RTX_PRIME_CASE(4)  RTX_PRIME_CASE(5)  RTX_PRIME_CASE(6)  RTX_PRIME_CASE(7)
+      RTX_PRIME_CASE(8)  RTX_PRIME_CASE(9)  RTX_PRIME_CASE(10) RTX_PRIME_CASE(11)
+      RTX_PRIME_CASE(12) RTX_PRIME_CASE(13) RTX_PRIME_CASE(14) RTX_PRIME_CASE(15)
+      RTX_PRIME_CASE(16) RTX_PRIME_CASE(17) RTX_PRIME_CASE(18) RTX_PRIME_CASE(19)
+      RTX_PRIME_CASE(20) RTX_PRIME_CASE(21) RTX_PRIME_CASE(22) RTX_PRIME_CASE(23)
+      RTX_PRIME_CASE(24) RTX_PRIME_CASE(25)
+#undef RTX_PRIME_CASE
+      default: break;
+      }
+   }
+   return h % tableLength;
+}
+
+template <class Map>
+using EntryOf = typename std::remove_pointer<
+   typename std::remove_pointer<decltype(Map::buckets)>::type>::type;
+
+// A zeroed array of n chain heads, or null (also when n heads would not fit
+// in a size_t, as for the largest primes on a 32-bit host).
+template <class Entry> Entry** newBuckets(ZQCTXT* pctxt, ZQUINT32 n) {
+   if ((size_t)n > SIZE_MAX / sizeof(Entry*)) return nullptr;
+   return static_cast<Entry**>(rtxMemAllocZ(pctxt, (size_t)n * sizeof(Entry*)));
+}
+
+template <class Map>
+int initMap(ZQCTXT* pctxt, Map* m, ZQUINT32 initSize, decltype(Map::hashFunc) hashFunc,
+            decltype(Map::equalsFunc) equalsFunc) {
+   if (m == nullptr) return RTXERR_NULL_POINTER;
+   ZQUINT32 i = 0;
+   while (i < kPrimeCount && kPrimes[i] <= initSize) i++;
+   if (i == kPrimeCount) i = 0;   // beyond the table: start small and grow
+   m->tableLength = kPrimes[i];
+   m->entryCount = 0;
+   m->loadLimit = loadLimitOf(kPrimes[i]);
+   m->primeIndex = i;
+   m->hashFunc = hashFunc;
+   m->equalsFunc = equalsFunc;
+   m->buckets = newBuckets<EntryOf<Map>>(pctxt, m->tableLength);
+   return m->buckets != nullptr ? 0 : RTXERR_NO_MEMORY;
+}
+
+template <class Map>
+Map* newMap(ZQCTXT* pctxt, ZQUINT32 initSize, decltype(Map::hashFunc) hashFunc,
+            decltype(Map::equalsFunc) equalsFunc) {
+   Map* m = rtxMemAllocType(pctxt, Map);
+   if (m == nullptr) return nullptr;
+   if (initMap(pctxt, m, initSize, hashFunc, equalsFunc) != 0) {
+      rtxMemFreePtr(pctxt, m);
+      return nullptr;
+   }
+   return m;
+}
+
+// The link (chain head or an entry's next field) that points at the first
+// entry matching key, or null when none does.
+template <class Map, class KeyArg>
+EntryOf<Map>** findLink(const Map* m, KeyArg key, ZQUINT32 h) {
+   if (m == nullptr || m->buckets == nullptr) return nullptr;
+   EntryOf<Map>** link = &m->buckets[bucketOf(h, m->primeIndex, m->tableLength)];
+   for (; *link != nullptr; link = &(*link)->next) {
+      if ((*link)->hash == h && m->equalsFunc(key, (*link)->key)) return link;
+   }
+   return nullptr;
+}
+
+// Moves every entry into a table of the next prime.  At the last prime, or
+// when the new array cannot be allocated, the old table stays.
+template <class Map> void grow(ZQCTXT* pctxt, Map* m) {
+   using Entry = EntryOf<Map>;
+   if (m->primeIndex + 1 >= kPrimeCount) return;
+   ZQUINT32 newIndex = m->primeIndex + 1, newLen = kPrimes[newIndex];
+   Entry** nb = newBuckets<Entry>(pctxt, newLen);
+   if (nb == nullptr) return;
+   for (ZQUINT32 b = 0; b < m->tableLength; b++) {
+      // Reverse the chain, then push each entry onto its new chain's head:
+      // entries that meet again in one chain keep their old order.
+      Entry* rev = nullptr;
+      for (Entry* e = m->buckets[b]; e != nullptr;) {
+         Entry* next = e->next;
+         e->next = rev;
+         rev = e;
+         e = next;
+      }
+      while (rev != nullptr) {
+         Entry* next = rev->next;
+         Entry** head = &nb[bucketOf(rev->hash, newIndex, newLen)];
+         rev->next = *head;
+         *head = rev;
+         rev = next;
+      }
+   }
+   rtxMemFreePtr(pctxt, m->buckets);
+   m->buckets = nb;
+   m->tableLength = newLen;
+   m->primeIndex = newIndex;
+   m->loadLimit = loadLimitOf(newLen);
+}
+
+template <class Map, class Key, class Value>
+int addEntry(ZQCTXT* pctxt, Map* m, Key key, Value value, ZQUINT32 h) {
+   using Entry = EntryOf<Map>;
+   // The entry (and a missing bucket array) first: a failure then leaves
+   // the map exactly as it was.
+   Entry* e = rtxMemAllocType(pctxt, Entry);
+   if (e == nullptr) return RTXERR_NO_MEMORY;
+   if (m->buckets == nullptr) {
+      m->buckets = newBuckets<Entry>(pctxt, m->tableLength);
+      if (m->buckets == nullptr) {
+         rtxMemFreePtr(pctxt, e);
+         return RTXERR_NO_MEMORY;
+      }
+   }
+   if (m->entryCount + 1 > m->loadLimit) grow(pctxt, m);
+   Entry** head = &m->buckets[bucketOf(h, m->primeIndex, m->tableLength)];
+   e->key = key;
+   e->value = value;
+   e->hash = h;
+   e->next = *head;
+   *head = e;
+   m->entryCount++;
+   return 0;
+}
+
+template <class Map, class Key, class Value>
+int insert(ZQCTXT* pctxt, Map* m, Key key, Value value) {
+   if (m == nullptr) return RTXERR_NULL_POINTER;
+   return addEntry(pctxt, m, key, value, mixHash(m->hashFunc(key)));
+}
+
+template <class Map, class Key, class Value>
+int put(ZQCTXT* pctxt, Map* m, Key key, Value value) {
+   if (m == nullptr) return RTXERR_NULL_POINTER;
+   ZQUINT32 h = mixHash(m->hashFunc(key));
+   if (EntryOf<Map>** link = findLink(m, key, h)) {
+      (*link)->value = value;
+      return 0;
+   }
+   return addEntry(pctxt, m, key, value, h);
+}
+
+template <class Map, class KeyArg, class Value>
+ZQBOOL search(const Map* m, KeyArg key, Value* pvalue) {
+   if (m == nullptr || m->buckets == nullptr) return FALSE;
+   EntryOf<Map>** link = findLink(m, key, mixHash(m->hashFunc(key)));
+   if (link == nullptr) return FALSE;
+   if (pvalue != nullptr) *pvalue = (*link)->value;
+   return TRUE;
+}
+
+template <class Map, class KeyArg, class Value>
+ZQBOOL remove(ZQCTXT* pctxt, Map* m, KeyArg key, Value* pvalue) {
+   if (m == nullptr || m->buckets == nullptr) return FALSE;
+   EntryOf<Map>** link = findLink(m, key, mixHash(m->hashFunc(key)));
+   if (link == nullptr) return FALSE;
+   EntryOf<Map>* e = *link;
+   *link = e->next;
+   m->entryCount--;
+   if (pvalue != nullptr) *pvalue = e->value;
+   rtxMemFreePtr(pctxt, e);
+   return TRUE;
+}
+
+template <class Map> void freeMap(ZQCTXT* pctxt, Map* m) {
+   if (m == nullptr) return;
+   // An empty heap means the entries went with a reset or release of it.
+   if (m->buckets != nullptr && !rtxMemHeapIsEmpty(pctxt)) {
+      for (ZQUINT32 b = 0; b < m->tableLength; b++) {
+         for (EntryOf<Map>* e = m->buckets[b]; e != nullptr;) {
+            EntryOf<Map>* next = e->next;
+            rtxMemFreePtr(pctxt, e);
+            e = next;
+         }
+      }
+      rtxMemFreePtr(pctxt, m->buckets);
+   }
+   m->buckets = nullptr;
+   m->entryCount = 0;
+}
+
+template <class Map> Map* copyMap(ZQCTXT* pctxt, const Map* src) {
+   using Entry = EntryOf<Map>;
+   if (src == nullptr) return nullptr;
+   Map* m = rtxMemAllocType(pctxt, Map);
+   if (m == nullptr) return nullptr;
+   *m = *src;
+   m->entryCount = 0;
+   m->buckets = nullptr;
+   if (src->buckets == nullptr) return m;
+   m->buckets = newBuckets<Entry>(pctxt, m->tableLength);
+   bool ok = m->buckets != nullptr;
+   // Same table length, so each chain is copied into the same bucket in the
+   // same order.
+   for (ZQUINT32 b = 0; ok && b < m->tableLength; b++) {
+      Entry** tail = &m->buckets[b];
+      for (const Entry* s = src->buckets[b]; s != nullptr; s = s->next) {
+         Entry* e = rtxMemAllocType(pctxt, Entry);
+         if (e == nullptr) {
+            ok = false;
+            break;
+         }
+         *e = *s;
+         e->next = nullptr;
+         *tail = e;
+         tail = &e->next;
+         m->entryCount++;
+      }
+   }
+   if (!ok) {
+      freeMap(pctxt, m);
+      rtxMemFreePtr(pctxt, m);
+      return nullptr;
+   }
+   return m;
+}
+
+template <class Map, class Compare>
+int sortMap(ZQCTXT* pctxt, const Map* m, ZQRTDList* pList, Compare compare) {
+   using Entry = EntryOf<Map>;
+   if (m == nullptr || pList == nullptr || compare == nullptr) return RTXERR_NULL_POINTER;
+   if (m->buckets == nullptr) return 0;
+   for (ZQUINT32 b = 0; b < m->tableLength; b++) {
+      for (Entry* e = m->buckets[b]; e != nullptr; e = e->next) {
+         ZQRTDListNode* at = pList->head;
+         while (at != nullptr && compare(e->key, static_cast<Entry*>(at->data)->key) < 0)
+            at = at->next;
+         if (rtxDListInsertBefore(pctxt, pList, at, e) == nullptr) return RTXERR_NO_MEMORY;
+      }
+   }
+   return 0;
+}
+
+} // namespace
+
+/* ---- the exported forms ---- */
+
+#define RTX_HASHMAP_FORM(Infix, Map, Key, KeyArg, Value)                         \
+   int rtxHashMap##Infix##Init(ZQCTXT* pctxt, Map* pHashMap, ZQUINT32 initSize,  \
+                               Map##HashFunc hashFunc, Map##EqualsFunc equalsFunc) { \
+      return initMap(pctxt, pHashMap, initSize, hashFunc, equalsFunc);           \
+   }                                                                              \
+   Map* rtxNewHashMap##Infix(ZQCTXT* pctxt, ZQUINT32 initSize,                    \
+                             Map##HashFunc hashFunc, Map##EqualsFunc equalsFunc) {   \
+      return newMap<Map>(pctxt, initSize, hashFunc, equalsFunc);                 \
+   }                                                                              \
+   int rtxHashMap##Infix##Insert(ZQCTXT* pctxt, Map* pHashMap, Key key, Value value) { \
+      return insert(pctxt, pHashMap, key, value);                                \
+   }                                                                              \
+   int rtxHashMap##Infix##Put(ZQCTXT* pctxt, Map* pHashMap, Key key, Value value) { \
+      return put(pctxt, pHashMap, key, value);                                   \
+   }                                                                              \
+   Map* rtxHashMap##Infix##Copy(ZQCTXT* pctxt, const Map* pHashMap) {             \
+      return copyMap(pctxt, pHashMap);                                            \
+   }                                                                              \
+   ZQBOOL rtxHashMap##Infix##Search(const Map* pHashMap, KeyArg key, Value* pvalue) { \
+      return search(pHashMap, key, pvalue);                                      \
+   }                                                                              \
+   ZQBOOL rtxHashMap##Infix##Remove(ZQCTXT* pctxt, Map* pHashMap, KeyArg key,     \
+                                    Value* pvalue) {                              \
+      return remove(pctxt, pHashMap, key, pvalue);                               \
+   }                                                                              \
+   void rtxHashMap##Infix##Free(ZQCTXT* pctxt, Map* pHashMap) {                   \
+      freeMap(pctxt, pHashMap);                                                   \
+   }                                                                              \
+   int rtxHashMap##Infix##Sort(ZQCTXT* pctxt, const Map* pHashMap, ZQRTDList* pList, \
+                               Map##CompareFunc compareFunc) {                   \
+      return sortMap(pctxt, pHashMap, pList, compareFunc);                       \
+   }
+
+RTX_HASHMAP_FORM(, ZQRTHashMap, void*, const void*, void*)
+RTX_HASHMAP_FORM(Str2Int, ZQRTHashMapStr2Int, const ZQUTF8CHAR*, const ZQUTF8CHAR*, ZQINT32)
+RTX_HASHMAP_FORM(Str2UInt, ZQRTHashMapStr2UInt, const ZQUTF8CHAR*, const ZQUTF8CHAR*, ZQUINT32)
