@@ -35,7 +35,9 @@
 
 /* text and values */
 #include "rtxBase64.h"
+#include "rtxBigInt.h"
 #include "rtxCharStr.h"
+#include "rtxDateTime.h"
 #include "rtxDuration.h"
 #include "rtxEnum.h"
 #include "rtxFile.h"
