@@ -24,14 +24,21 @@
 
 /* streams */
 #include "rtxStream.h"
+#include "rtxStreamBuffered.h"
+#include "rtxStreamCtxtBuf.h"
+#include "rtxStreamDirectBuf.h"
 #include "rtxStreamFile.h"
 #include "rtxStreamMemory.h"
 #include "rtxStreamSocket.h"
 
 /* containers */
+#include "rtxArrayList.h"
 #include "rtxDList.h"
+#include "rtxDynBitSet.h"
+#include "rtxDynPtrArray.h"
 #include "rtxHashMap.h"
 #include "rtxSList.h"
+#include "rtxStack.h"
 
 /* text and values */
 #include "rtxBase64.h"

@@ -12,6 +12,7 @@
 #include "rtxContext.h"
 #include "rtxErrPriv.h"
 #include "rtxMemory.h"
+#include "rtxStreamLayerPriv.h"
 #include "rtxStreamPriv.h"
 
 /* Reallocates a dynamic buffer to newCap bytes: system memory while it
@@ -142,6 +143,12 @@ static int fillInput(ZQCTXT* pctxt, ZQSIZE nbytes)
       if (!rtxiStreamMode(pctxt)) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
 
       ZQRTSTREAM* pStream = pctxt->pStream;
+      // The direct-buffer layer keeps its own buffer: it grows for the bytes
+      // of a held mark where the refill below would drop them.
+      if (pStream->kind == RTXSTREAM_DIRECTBUF && pStream->extra != 0) {
+         int stat = rtxiStreamDirectBufFill(pctxt, nbytes);
+         return stat != 0 ? LOG_RTERRNEW(pctxt, stat) : 0;
+      }
       if (!rtxiBufferServesInput(pctxt, pStream)) {
          int stat = rtxiBufferServeInput(pctxt, pStream);
          if (stat != 0) return stat;

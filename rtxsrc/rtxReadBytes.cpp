@@ -67,7 +67,9 @@ int rtxReadBytes(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
    }
    // (A fresh record's limit of 0 is not in effect until its buffer exists.)
    bool limited = pStream->bufSize != 0 && pStream->readLimit != RTXSTREAM_ALLONES;
-   if (pdata == 0 || limited) return readInPieces(pctxt, pdata, nocts);
+   // A direct-buffer layer reads around its buffer by itself.
+   if (pdata == 0 || limited || pStream->kind == RTXSTREAM_DIRECTBUF)
+      return readInPieces(pctxt, pdata, nocts);
 
    // Large rest: all but the last byte straight from the stream.  The last
    // comes through the buffer so that the buffer holds the byte before the

@@ -52,9 +52,10 @@ static int readVia(ZQCTXT* pctxt, Op ZQRTSTREAM::*op, ZQOCTET* pbuffer, ZQSIZE n
 
    // A buffered layer may have removed itself during the call: account on
    // the record the context holds now.
+   // The context-buffer layer counts and captures what it reads itself.
    pStream = pctxt->pStream;
-   if (pStream != 0 && result > 0) {
-      if (pStream->kind != RTXSTREAM_CTXTBUF) pStream->ioBytes += (ZQUINT32)result;
+   if (pStream != 0 && result > 0 && pStream->kind != RTXSTREAM_CTXTBUF) {
+      pStream->ioBytes += (ZQUINT32)result;
       captureBytes(pctxt, pStream, pbuffer, (ZQSIZE)result);
    }
    return result;

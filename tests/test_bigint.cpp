@@ -520,6 +520,7 @@ TEST(BigInt, FailingAllocation)
 {
    const std::string longDec = "-" + std::string(900, '7');
    const std::string longBytes = "\x80" + std::string(600, '\x5a');
+   const std::string longerDec = std::string(1800, '3');
    int totalFailures = 0;
    long k = 1;
    for (;; k++) {
@@ -565,6 +566,9 @@ TEST(BigInt, FailingAllocation)
       step(&q, [&] { ZQINT32 rem; return rtxBigIntDivideByInt(&c, &a, 1000, &q, &rem); });
       step(&a, [&] { return rtxBigIntSetStr(&c, &a, "0x7f", 0); });
       step(&a, [&] { return rtxBigIntSetStr(&c, &a, longDec.c_str() + 1, 8); });
+      /* Growing an owned block: the reallocation fails with the old block
+         and value kept. */
+      step(&b, [&] { return rtxBigIntSetStr(&c, &b, longerDec.c_str(), 0); });
       std::vector<char> s(16384);
       for (int radix : { 10, 8, 16, 2 }) {
          int stat = rtxBigIntToString(&c, &r, radix, s.data(), s.size());

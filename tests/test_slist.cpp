@@ -180,25 +180,21 @@ TEST(SList, HeapReleasedUnderTheList) {
    }
 }
 
-TEST(SList, FailedAllocationLeavesTheListAlone) {
+// A context on the counting allocator: every block back at the end.
+class SListAlloc : public ctxtest::CtxFixture {};
+
+TEST_F(SListAlloc, FailedAllocationLeavesTheListAlone) {
    using namespace ctxtest;
-   resetAlloc();
-   {
-      ZQCTXT ctxt;
-      ASSERT_EQ(0, rtxInitContextExt(&ctxt, testMalloc, testRealloc, testFree));
-      ZQRTSList list;
-      rtxSListInitEx(&ctxt, &list);
-      rtxSListAppend(&list, P(0));
-      rtxSListAppend(&list, P(1));
-      ASSERT_TRUE(exhaustHeap(&ctxt));
-      EXPECT_EQ(rtxSListAppend(&list, P(2)), nullptr);
-      EXPECT_EQ(items(list), (V{ P(0), P(1) }));
-      EXPECT_EQ(rtxSListCreateEx(&ctxt), nullptr);
-      g_fail = false;
-      EXPECT_NE(rtxSListAppend(&list, P(2)), nullptr);
-      EXPECT_EQ(items(list), (V{ P(0), P(1), P(2) }));
-      rtxSListFree(&list);
-      rtxFreeContext(&ctxt);
-   }
-   EXPECT_EQ(g_live, 0);
+   ZQRTSList list;
+   rtxSListInitEx(&ctxt, &list);
+   rtxSListAppend(&list, P(0));
+   rtxSListAppend(&list, P(1));
+   ASSERT_TRUE(exhaustHeap(&ctxt));
+   EXPECT_EQ(rtxSListAppend(&list, P(2)), nullptr);
+   EXPECT_EQ(items(list), (V{ P(0), P(1) }));
+   EXPECT_EQ(rtxSListCreateEx(&ctxt), nullptr);
+   g_fail = false;
+   EXPECT_NE(rtxSListAppend(&list, P(2)), nullptr);
+   EXPECT_EQ(items(list), (V{ P(0), P(1), P(2) }));
+   rtxSListFree(&list);
 }

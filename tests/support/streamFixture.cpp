@@ -63,6 +63,15 @@ std::string errorText(ZQCTXT* pctxt)
    return t ? t : "";
 }
 
+std::string readStream(ZQCTXT* pctxt, ZQSIZE n)
+{
+   std::string out(n, '\0');
+   int got = rtxStreamRead(pctxt, n ? (ZQOCTET*)&out[0] : nullptr, n);
+   EXPECT_GE(got, 0);
+   out.resize(got > 0 ? (size_t)got : 0);
+   return out;
+}
+
 std::string patternBytes(size_t n, unsigned seed)
 {
    std::string s(n, '\0');
@@ -80,6 +89,7 @@ static int fakeRead(ZQRTSTREAM* s, ZQOCTET* p, ZQSIZE n)
 {
    FakeBackend* f = fake(s);
    f->reads++;
+   f->lastRead = n;
    if (f->failRead) return f->failRead;
    size_t k = f->source.size() - f->at;
    if (k > n) k = n;

@@ -38,6 +38,10 @@ std::vector<std::string> errorModules(const ZQCTXT* pctxt);
 /* Formatted text of the newest record. */
 std::string errorText(ZQCTXT* pctxt);
 
+/* Up to n bytes from rtxStreamRead (fewer when it delivers fewer; a
+   failure is a test failure and gives none). */
+std::string readStream(ZQCTXT* pctxt, ZQSIZE n);
+
 /* Deterministic bytes for message i. */
 std::string patternBytes(size_t n, unsigned seed);
 
@@ -52,7 +56,7 @@ struct FakeBackend {
    ZQUINT32 pos = 0;
    int reads = 0, writes = 0, flushes = 0, closes = 0, skips = 0;
    int marks = 0, resets = 0, getPoss = 0, setPoss = 0;
-   ZQSIZE lastSkip = 0, lastMarkLimit = 0;
+   ZQSIZE lastRead = 0, lastSkip = 0, lastMarkLimit = 0;
    ZQUINT32 lastSetPos = 0;
    int failRead = 0, failWrite = 0, failFlush = 0, failClose = 0, failSkip = 0;
    int failMark = 0, failReset = 0, failGetPos = 0, failSetPos = 0;
