@@ -12,6 +12,7 @@
 #include "rtxMemory.h"
 #include "rtxStreamFile.h"
 #include "rtxStreamMemory.h"
+#include "rtxStreamSocket.h"
 
 ZQRTContext::ZQRTContext() : refCount(0), initialized(FALSE), status(0)
 {
@@ -31,6 +32,10 @@ static void rebindStream(ZQCTXT* from, ZQCTXT* to)
    }
    else if (pStream->kind == RTXSTREAM_MEMORY) {
       ZQRTStreamMemDesc* d = (ZQRTStreamMemDesc*)pStream->extra;
+      if (d->pctxt == from) d->pctxt = to;
+   }
+   else if (pStream->kind == RTXSTREAM_SOCKET) {
+      ZQRTStreamSocketDesc* d = (ZQRTStreamSocketDesc*)pStream->extra;
       if (d->pctxt == from) d->pctxt = to;
    }
 }

@@ -184,29 +184,24 @@ int rtxBigIntMultiply(ZQCTXT* pctxt, ZQBigInt* result, const ZQBigInt* a,
    bytesToLimbs(a->magnitude, la, x);
    bytesToLimbs(b->magnitude, lb, y);
 
-   /* Schoolbook, one row per limb of x; each row's carry lands in the limb
-      above it, which no earlier row has written. */
-   {
-      Limb carry = 0;
-      const Limb xi = x[0];
-      for (size_t j = 0; j < nb; j++) {
-         DLimb t = (DLimb)xi * y[j] + carry;
-         p[j] = (Limb)t;
-         carry = (Limb)(t >> kLimbBits);
+   /* Schoolbook by columns: each product limb k sums x[i] * y[k - i] into
+      a three-limb accumulator (a double limb and an overflow count), so
+      the products of a column do not wait on one another's carries. */
+   DLimb acc = 0;
+   Limb over = 0;
+   for (size_t k = 0; k + 1 < na + nb; k++) {
+      size_t i = k >= nb ? k - nb + 1 : 0;
+      const size_t last = k < na ? k : na - 1;
+      for (; i <= last; i++) {
+         DLimb t = (DLimb)x[i] * y[k - i];
+         acc += t;
+         over += acc < t;
       }
-      p[nb] = carry;
+      p[k] = (Limb)acc;
+      acc = (acc >> kLimbBits) | ((DLimb)over << kLimbBits);
+      over = 0;
    }
-   for (size_t i = 1; i < na; i++) {
-      Limb carry = 0;
-      const Limb xi = x[i];
-      Limb* row = p + i;
-      for (size_t j = 0; j < nb; j++) {
-         DLimb t = (DLimb)xi * y[j] + row[j] + carry;
-         row[j] = (Limb)t;
-         carry = (Limb)(t >> kLimbBits);
-      }
-      row[nb] = carry;
-   }
+   p[na + nb - 1] = (Limb)acc;
 
    ZQOCTET* r = (ZQOCTET*)rtxMemHeapAlloc(pctxt, (size_t)total);
    if (r == nullptr) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);

@@ -10,7 +10,7 @@
 #include "rtxDateTimePriv.h"
 
 /* The steps are small and the dateTime parser runs them all in a row:
-   inlined, the cursor stays in registers (about twice as fast). */
+   inlined, the cursor stays in registers instead of memory. */
 #define DT_INLINE inline __attribute__((always_inline))
 
 namespace {

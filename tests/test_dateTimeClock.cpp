@@ -66,14 +66,16 @@ TEST(DateTimeClock, FromClock)
    EXPECT_EQ(rtxSetDateTime(&v, &tm), 0);
    EXPECT_EQ(describe(v), "2001/10/26 21:32:52 z0,0");
 
-   /* The current time: a valid record, within a few seconds of time(). */
+   /* The current time: the local time between two readings of time(). */
    time_t before = time(nullptr);
    EXPECT_EQ(rtxGetCurrDateTime(&v), 0);
+   time_t after = time(nullptr);
+   ZQNumDateTime lo, hi;
+   ASSERT_EQ(rtxSetLocalDateTime(&lo, before), 0);
+   ASSERT_EQ(rtxSetLocalDateTime(&hi, after), 0);
    EXPECT_EQ(rtxDateTimeIsValid(&v), 1);
-   time_t back;
-   EXPECT_EQ(rtxGetDateTime(&v, &back), 0);
-   EXPECT_LE(before - 1, back);
-   EXPECT_LE(back, before + 5);
+   EXPECT_LE(rtxCmpDateTime(&lo, &v), 0) << describe(v);
+   EXPECT_LE(rtxCmpDateTime(&v, &hi), 0) << describe(v);
 
    EXPECT_EQ(rtxSetDateTime(nullptr, &tm), RTXERR_INVALID_PARAM);
    EXPECT_EQ(rtxSetDateTime(&v, nullptr), RTXERR_INVALID_PARAM);

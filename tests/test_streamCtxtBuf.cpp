@@ -89,7 +89,7 @@ TEST(StreamCtxtBuf, ReadWithADestinationTakesTheHeldBytesFirst)
    EXPECT_EQ(rtxStreamRead(l.ctxt(), (ZQOCTET*)&out[0], 100), 100);
    EXPECT_EQ(out, src.substr(40, 100));
    // The refill kept the rest of what came in.
-   EXPECT_EQ(l.ctxt()->pStream->bytesProcessed, 40u);
+   EXPECT_EQ(l.ctxt()->pStream->bytesProcessed, 100u);
    EXPECT_TRUE(l.held() == src.substr(100));
    EXPECT_EQ(l.buf().byteIndex, 40u);
 

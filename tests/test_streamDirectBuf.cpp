@@ -241,6 +241,42 @@ TEST(StreamDirectBuf, CloseEndsTheStreamBeneathWithoutLeaks)
    EXPECT_EQ(failAllocOutstanding(), 0);
 }
 
+TEST(StreamDirectBuf, BytesTheBufferHeldForTheStreamBeneathAreKept)
+{
+   // Input: read ahead and not yet delivered; output: written, not yet out.
+   std::string src = zqtest::patternBytes(3000, 12);
+   for (auto create : {rtxStreamDirectBufCreate, rtxStreamCtxtBufCreate}) {
+      Context c;
+      ASSERT_EQ(rtxStreamMemoryCreateReader(c.get(), (const ZQOCTET*)src.data(), 3000), 0);
+      std::string got(100, '\0');
+      ASSERT_EQ(rtxReadBytes(c.get(), (ZQOCTET*)&got[0], 100), 0);
+      ASSERT_EQ(create(c.get()), 0);
+      EXPECT_TRUE(zqtest::readStream(c.get(), 1500) == src.substr(100, 1500));
+   }
+   Context c;
+   FakeBackend f;
+   f.attach(c.get(), RTXSTREAM_SOCKET, RTXSTRMF_OUTPUT);
+   ASSERT_EQ(rtxWriteBytes(c.get(), (const ZQOCTET*)"early", 5), 0);
+   EXPECT_EQ(f.sink, "");
+   ASSERT_EQ(rtxStreamDirectBufCreate(c.get()), 0);
+   EXPECT_EQ(f.sink, "early");
+}
+
+TEST(StreamDirectBuf, CreateRefusesARecordWithoutItsOperations)
+{
+   Context c;
+   FakeBackend f;
+   f.attach(c.get(), RTXSTREAM_SOCKET, RTXSTRMF_INPUT);
+   ZQRTSTREAM* s = c.get()->pStream;
+   s->read = nullptr;
+   EXPECT_EQ(rtxStreamDirectBufCreate(c.get()), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(rtxStreamCtxtBufCreate(c.get()), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(c.get()->pStream, s);
+   s->flags = 0;
+   EXPECT_EQ(rtxStreamDirectBufCreate(c.get()), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(c.get()->pStream, s);
+}
+
 TEST(StreamDirectBuf, OutputIsHeldAndFlushedToTheStreamBeneath)
 {
    Context c;

@@ -1,0 +1,52 @@
+/*
+ * ZQRTSocketOutputStream.cpp - the socket output stream object.
+ */
+#define RTX_MODULE "rtxsrc/ZQRTSocketOutputStream"
+
+#include "ZQRTSocketOutputStream.h"
+
+#include "ZQRTSocketStreamPriv.h"
+#include "ZQRTStreamPriv.h"
+
+ZQRTSocketOutputStream::ZQRTSocketOutputStream(ZQRTSocket& socket)
+   : ZQRTSocketOutputStream(nullptr, socket)
+{
+}
+
+ZQRTSocketOutputStream::ZQRTSocketOutputStream(ZQRTSOCKET socket, ZQUINT8 ownership)
+   : ZQRTSocketOutputStream(nullptr, socket, ownership)
+{
+}
+
+ZQRTSocketOutputStream::ZQRTSocketOutputStream(ZQRTContext* pContext, ZQRTSocket& socket)
+   : ZQRTOutputStream(pContext, 0), mSocket(socket)
+{
+   ZQRT_OPEN_BACKEND(zqrtiSocketStreamAttach(pctxt, mSocket, RTXSTRMF_OUTPUT));
+}
+
+ZQRTSocketOutputStream::ZQRTSocketOutputStream(ZQRTContext* pContext, ZQRTSOCKET socket,
+                                             ZQUINT8 ownership)
+   : ZQRTOutputStream(pContext, 0), mSocket(socket, ownership)
+{
+   ZQRT_OPEN_BACKEND(zqrtiSocketStreamAttach(pctxt, mSocket, RTXSTRMF_OUTPUT));
+}
+
+ZQRTSocketOutputStream::~ZQRTSocketOutputStream()
+{
+   // The stream goes before the handle: closing it may still write.
+   if (ZQRTStream::isOpened()) ZQRTStream::close();
+}
+
+int ZQRTSocketOutputStream::close()
+{
+   int stat = ZQRTOutputStream::close();
+   if (initStatus != 0) return stat;
+   int closeStat = mSocket.isOwner() ? mSocket.close() : 0;
+   if (stat == 0 && closeStat != 0) stat = status = LOG_RTERRNEW(getCtxtPtr(), closeStat);
+   return stat;
+}
+
+ZQBOOL ZQRTSocketOutputStream::isA(int type)
+{
+   return type == SocketStream;
+}
