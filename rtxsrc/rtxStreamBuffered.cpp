@@ -131,13 +131,39 @@ static ZQUINT32 keepFrom(ZQRTSTREAM* pStream, ZQRTStreamBufferedDesc* d, ZQSIZE 
    return d->markIndex < d->readIndex ? d->markIndex : d->readIndex;
 }
 
+/* A request at least as large as the buffer, with the buffer drained and
+   no mark to keep, goes straight into the destination: a copy through the
+   buffer would gain nothing. */
+static int readPast(ZQRTSTREAM* pStream, ZQRTStreamBufferedDesc* d, ZQOCTET* pdata, ZQSIZE n)
+{
+   if (ownsOffsets(pStream)) pStream->bytesProcessed += d->readIndex;
+   d->readIndex = d->dataLength = 0;
+   if (n > 0x7FFFFFFFu) n = 0x7FFFFFFFu;
+   ZQRTSTREAM* pUnder = d->underStream;
+   int r = pUnder->read(pUnder, pdata, n);
+   if (r < 0) return RTXERR_END_OF_BUFFER;
+   if ((ZQUINT32)r > n) r = (int)n;
+   if (ownsOffsets(pStream)) pStream->bytesProcessed += (ZQUINT32)r;
+   autoRelease(pStream, d);
+   return r;
+}
+
 static int bufRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
 {
    if (!bufCheck(pStream) || (pdata == 0 && n > 0)) return RTXERR_INVALID_PARAM;
    ZQRTStreamBufferedDesc* d = bufDesc(pStream);
    if (n == 0) return 0;
 
+   // Fast path: the bytes are held and no mark is to be looked after.
+   if (d->markIndex == NO_MARK && n < d->dataLength - d->readIndex) {
+      memcpy(pdata, d->buf + d->readIndex, n);
+      d->readIndex += n;
+      return (int)n;
+   }
    ZQUINT32 keep = keepFrom(pStream, d, n);
+   if (d->readIndex >= d->dataLength && d->markIndex == NO_MARK &&
+       n >= (d->bufSize > GROW_STEP ? d->bufSize : GROW_STEP))
+      return readPast(pStream, d, pdata, n);
    if (d->readIndex >= d->dataLength) {
       int stat = refill(pStream, d, (ZQUINT64)d->readIndex + n, keep);
       if (stat < 0) return stat;

@@ -96,6 +96,8 @@ static int ctxtbufRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
    else if (pdata != 0) {
       memcpy(pdata, b->data + index, unread);
       b->size = 0;
+      // They have left the buffer: its first byte is the one after them.
+      pStream->bytesProcessed += unread;
       rtxDiagPrint(pctxt, "Moved %d bytes to given buffer\n", (int)unread);
       rtxDiagPrint(pctxt, "Context buffer is now empty\n");
       rtxDiagPrint(pctxt, "Output buffer contents:\n");
@@ -139,6 +141,8 @@ static int ctxtbufRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
       else {
          int count = readData(pctxt, pStream, pdata + unread, want);
          result = count >= 0 ? count + (int)unread : count;
+         // Read past the buffer, which now starts after them.
+         if (count > 0) pStream->bytesProcessed += (ZQUINT32)count;
          rtxDiagPrint(pctxt, "Read %d bytes into buffer %x:\n", count, addrOf(pdata + unread));
          if (count > 0) rtxDiagHexDump(pctxt, pdata + unread, (ZQUINT32)count);
       }

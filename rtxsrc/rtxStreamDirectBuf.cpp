@@ -123,12 +123,19 @@ static int dirbufRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
    if (!dirCheck(pStream)) return RTXERR_INVALID_PARAM;
    ZQCTXT* pctxt = ctxtOf(pStream);
    ZQRTBuffer* b = &pctxt->buffer;
+   ZQUINT32 held = heldBytes(b);
+   // Fast path: the bytes are held, no mark is to be looked after and
+   // nobody traces.
+   if (pdata != 0 && n - 1 < held && !markHeld(pctxt) && !rtxDiagEnabled(pctxt)) {
+      memcpy(pdata, b->data + b->byteIndex, n);
+      b->byteIndex += n;
+      return (int)n;
+   }
    if (n == 0) return 0;
    if (n > 0x7FFFFFFFu) n = 0x7FFFFFFFu;
    int stat = keepForMark(pctxt, pStream, n);
    if (stat < 0) return stat;
-
-   ZQUINT32 held = heldBytes(b);
+   held = heldBytes(b);
    // Requests smaller than the buffer go through it: one read beneath
    // serves many of them.
    if (n > held && (pdata == 0 || n < pStream->bufSize)) {
