@@ -671,3 +671,36 @@ TEST(SoapExchange, OneContextManyMessages)
    }
    EXPECT_EQ(0u, rtxErrGetErrorCnt(p));
 }
+
+// A header line far longer than the line buffer, over a socket: it is cut,
+// its rest consumed, and the headers after it still apply.
+TEST(SoapExchange, LongHeaderLineFromPeer)
+{
+   Listener l;
+   Peer peer(l, [&](int fd) {
+      recvUntil(fd, "</env:Envelope>");
+      sendAll(fd, "HTTP/1.1 200 OK\r\nX-Long: " + std::string(5000, 'a') +
+                     "\r\nContent-Length: 2\r\n\r\nok");
+   });
+   Client cl(l.port, 0);
+   ASSERT_EQ(0, rtxSoapConnect(&cl.conn));
+   ASSERT_EQ(0, rtxSoapSendHttp(&cl.conn, (const ZQUTF8CHAR*)kEnvelope));
+   rtxSetDiag(cl.p, TRUE);
+   std::string trace;
+   int stat;
+   {
+      StdoutCapture out;
+      stat = rtxSoapRecvHttp(&cl.conn);
+      trace = out.take();
+   }
+   EXPECT_EQ(0, stat);
+   EXPECT_EQ(2u, cl.conn.contentLength);
+   // Every line is echoed; the long one as far as it was kept (1023 bytes).
+   EXPECT_EQ("HTTP/1.1 200 OK\nX-Long: " + std::string(1023 - 8, 'a') +
+             "\nContent-Length: 2\n\n", trace);
+   rtxSetDiag(cl.p, FALSE);
+   ZQUTF8CHAR* content = nullptr;
+   EXPECT_EQ(0, rtxSoapRecvHttpContent(&cl.conn, &content));
+   EXPECT_EQ("ok", body(content));
+   peer.join();
+}
