@@ -495,25 +495,32 @@ TEST(SoapExchange, RequestBytesAndChunkedResponse)
 // caller's again afterwards.
 TEST(SoapExchange, MessageInsideTheContextBuffer)
 {
-   Listener l;
-   std::string request;
-   Peer peer(l, [&](int fd) { request = recvUntil(fd, "</env:Envelope>"); });
-   Client cl(l.port, 0);
-   ASSERT_EQ(0, rtxSoapConnect(&cl.conn));
-   static ZQOCTET msgBuf[512];
-   memcpy(msgBuf, kEnvelope, sizeof kEnvelope);
-   ASSERT_EQ(0, rtxInitContextBuffer(cl.p, msgBuf, sizeof msgBuf));
-   ZQRTBuffer before = cl.p->buffer;
-   ASSERT_EQ(0, rtxSoapSendHttp(&cl.conn, msgBuf));
-   peer.join();
-   EXPECT_EQ(before.data, cl.p->buffer.data);
-   EXPECT_EQ(before.size, cl.p->buffer.size);
-   EXPECT_EQ(before.byteIndex, cl.p->buffer.byteIndex);
-   EXPECT_EQ(0, cl.p->pStream->flags & RTXSTRMF_USECTXTBUF);
-   size_t at = request.find("\r\n\r\n");
-   ASSERT_NE(std::string::npos, at);
-   EXPECT_EQ(kEnvelope, request.substr(at + 4));
-   EXPECT_EQ(0u, request.find("POST /services/calc HTTP/1.1\r\n"));
+   // Short and longer than the local buffer that serves while sending.
+   for (size_t fill : { (size_t)0, (size_t)3000 }) {
+      Listener l;
+      std::string msg = std::string(kEnvelope).insert(strlen("<?xml version=\"1.0\"?>"),
+                                                      std::string(fill, ' '));
+      std::string request;
+      Peer peer(l, [&](int fd) { request = recvUntil(fd, "</env:Envelope>"); });
+      Client cl(l.port, 0);
+      ASSERT_EQ(0, rtxSoapConnect(&cl.conn));
+      static ZQOCTET msgBuf[4096];
+      memcpy(msgBuf, msg.c_str(), msg.size() + 1);
+      ASSERT_EQ(0, rtxInitContextBuffer(cl.p, msgBuf, sizeof msgBuf));
+      ZQRTBuffer before = cl.p->buffer;
+      ASSERT_EQ(0, rtxSoapSendHttp(&cl.conn, msgBuf));
+      peer.join();
+      EXPECT_EQ(before.data, cl.p->buffer.data);
+      EXPECT_EQ(before.size, cl.p->buffer.size);
+      EXPECT_EQ(before.byteIndex, cl.p->buffer.byteIndex);
+      EXPECT_EQ(0, cl.p->pStream->flags & RTXSTRMF_USECTXTBUF);
+      size_t at = request.find("\r\n\r\n");
+      ASSERT_NE(std::string::npos, at);
+      EXPECT_TRUE(msg == request.substr(at + 4)) << fill;
+      EXPECT_EQ(0u, request.find("POST /services/calc HTTP/1.1\r\n"));
+      EXPECT_NE(std::string::npos,
+                request.find("Content-Length: " + std::to_string(msg.size()) + "\r\n"));
+   }
 }
 
 TEST(SoapExchange, ErrorStatusAndPeerFailures)
