@@ -9,6 +9,7 @@
 
 #include "rtx.h"
 #include "failalloc.h"
+#include "stdoutcapture.h"
 #include "streamFixture.h"
 
 using zqtest::Context;
@@ -292,6 +293,61 @@ TEST(StreamDirectBuf, OutputIsHeldAndFlushedToTheStreamBeneath)
    EXPECT_TRUE(f.sink == "abc" + big);
    EXPECT_EQ(rtxStreamClose(c.get()), 0);
    EXPECT_EQ(f.closes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StreamDirectBuf, DecoderBacktracksWithMarkPosOverAFile)
+{
+   // One context, several messages from one file, each decoded twice: the
+   // decoder marks its position, reads on past the buffer, goes back.
+   std::string src = zqtest::patternBytes(40000, 13);
+   std::string path = zqtest::scratchPath("directbuf_backtrack.bin");
+   zqtest::writeFile(path, src);
+   Context c;
+   ASSERT_EQ(rtxStreamFileCreateReader(c.get(), path.c_str()), 0);
+   ASSERT_EQ(rtxStreamDirectBufCheck(c.get()), 0);
+   size_t at = 0;
+   for (ZQSIZE len : {10u, 3000u, 700u, 9000u, 1u}) {
+      SCOPED_TRACE(len);
+      ZQUINT32 pos = 0;
+      ASSERT_EQ(rtxMarkPos(c.get(), &pos), 0);
+      EXPECT_EQ(pos, at);
+      std::string first(len, '\0'), second(len, '\0');
+      ASSERT_EQ(rtxReadBytes(c.get(), (ZQOCTET*)&first[0], len), 0);
+      ASSERT_EQ(rtxResetToPos(c.get(), pos), 0);
+      ASSERT_EQ(rtxReadBytes(c.get(), (ZQOCTET*)&second[0], len), 0);
+      EXPECT_TRUE(first == src.substr(at, len));
+      EXPECT_TRUE(second == first);
+      at += len;
+      rtxMemReset(c.get());
+   }
+   EXPECT_EQ(rtxStreamClose(c.get()), 0);
+   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StreamDirectBuf, ReadTraceLines)
+{
+   std::string src = zqtest::patternBytes(64, 14);
+   Layered l(src);
+   ASSERT_EQ(rtxStreamDirectBufPreRead(l.ctxt(), 8), 0);
+   l.buf().byteIndex = 2;
+   rtxSetDiag(l.ctxt(), TRUE);
+   std::string got;
+   {
+      StdoutCapture cap;
+      EXPECT_EQ(l.read(4), src.substr(2, 4));
+      got = cap.take();
+   }
+   rtxSetDiag(l.ctxt(), FALSE);
+   EXPECT_EQ(got, "dirbufRead: copied 4 bytes from index 2\n"
+                  "dirbufRead - data read:\n" + zqtest::hexDumpText(src.substr(2, 4)));
 }
 
 }  // namespace
