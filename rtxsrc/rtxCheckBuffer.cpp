@@ -134,6 +134,25 @@ int rtxCheckOutputBuffer(ZQCTXT* pctxt, ZQSIZE nbytes)
    return LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW);
 }
 
+/* The refill over a context-buffer layer: its read without a destination
+   moves the unread bytes to the front and fills the rest from the stream
+   beneath (the layer holds no positions: rtxMarkPos is refused on it). */
+static int fillCtxtBuf(ZQCTXT* pctxt, ZQRTSTREAM* pStream, ZQSIZE nbytes)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   while (!rtxiBufferFits(pctxt, nbytes)) {
+      if (nbytes > pStream->bufSize) return LOG_RTERRNEW(pctxt, RTXERR_BUFFER_OVERFLOW);
+      ZQUINT32 base = pStream->bytesProcessed;
+      ZQUINT64 end = (ZQUINT64)base + b->size;
+      int r = pStream->read(pStream, 0, nbytes);
+      if (r < 0) return LOG_RTERRNEW(pctxt, r);
+      // Nothing came in: the stream beneath has ended.
+      if ((ZQUINT64)pStream->bytesProcessed + b->size <= end)
+         return LOG_RTERRNEW(pctxt, RTXERR_END_OF_FILE);
+   }
+   return 0;
+}
+
 /* One pass of the refill loop; failures are recorded where found. */
 static int fillInput(ZQCTXT* pctxt, ZQSIZE nbytes)
 {
@@ -149,6 +168,10 @@ static int fillInput(ZQCTXT* pctxt, ZQSIZE nbytes)
          int stat = rtxiStreamDirectBufFill(pctxt, nbytes);
          return stat != 0 ? LOG_RTERRNEW(pctxt, stat) : 0;
       }
+      // The context-buffer layer refills its fixed buffer itself (the refill
+      // below would have it read into the buffer it is refilling).
+      if (pStream->kind == RTXSTREAM_CTXTBUF && pStream->extra != 0)
+         return fillCtxtBuf(pctxt, pStream, nbytes);
       if (!rtxiBufferServesInput(pctxt, pStream)) {
          int stat = rtxiBufferServeInput(pctxt, pStream);
          if (stat != 0) return stat;

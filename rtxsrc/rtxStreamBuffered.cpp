@@ -277,8 +277,11 @@ int rtxStreamBufferedCreate(ZQCTXT* pctxt, ZQUINT32 options)
 {
    ZQRTSTREAM* pUnder = pctxt->pStream;
    if (pUnder == 0) return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
-   // Refused before anything moves: the context keeps its record.
-   if ((pUnder->flags & RTXSTRMF_INPUT) == 0 || pUnder->read == 0)
+   // Refused before anything moves: the context keeps its record.  A layer
+   // that works in the context buffer cannot lie beneath: the buffer would
+   // serve this layer's reads as well and be overwritten under it.
+   if ((pUnder->flags & RTXSTRMF_INPUT) == 0 || pUnder->read == 0 ||
+       rtxiStreamIsBufLayer(pUnder))
       return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
 
    ZQRTStreamBufferedDesc* d =

@@ -322,3 +322,31 @@ TEST(StreamBuffered, MessageBufferReadsThroughTheLayerAcrossAutoRelease)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StreamBuffered, CreateRefusesALayerThatWorksInTheContextBuffer)
+{
+   // Both would own the one message buffer: a decoder reading through the
+   // buffered layer got the lower layer's buffer overwritten under it.
+   std::string src = zqtest::patternBytes(3000, 7);
+   for (auto create : {rtxStreamDirectBufCreate, rtxStreamCtxtBufCreate}) {
+      Context c;
+      FakeBackend f;
+      f.source = src;
+      f.attach(c.get(), RTXSTREAM_SOCKET, RTXSTRMF_INPUT);
+      ASSERT_EQ(create(c.get()), 0);
+      ZQRTSTREAM* lower = c.get()->pStream;
+      ZQRTBuffer before = c.get()->buffer;
+      EXPECT_EQ(rtxStreamBufferedCreate(c.get(), 0), RTXERR_INVALID_PARAM);
+      EXPECT_EQ(c.get()->pStream, lower);
+      EXPECT_EQ(c.get()->buffer.data, before.data);
+      EXPECT_EQ(c.get()->buffer.size, before.size);
+      std::string out(1500, '\0');
+      ASSERT_EQ(rtxReadBytes(c.get(), (ZQOCTET*)&out[0], 1500), 0);
+      EXPECT_TRUE(out == src.substr(0, 1500));
+      EXPECT_EQ(rtxStreamClose(c.get()), 0);
+   }
+}
+
+}  // namespace

@@ -246,4 +246,26 @@ TEST(StreamCtxtBuf, OutputGoesToTheStreamBeneath)
    EXPECT_EQ(c.get()->pStream->kind, RTXSTREAM_SOCKET);
 }
 
+TEST(StreamCtxtBuf, MessageBufferReadsRefillThroughTheLayer)
+{
+   // rtxReadBytes past the 1024 held bytes: the refill goes through the
+   // layer's own read, bytes and positions carry on, the end is reported.
+   std::string src = zqtest::patternBytes(2600, 9);
+   for (ZQSIZE piece : {1u, 100u, 700u, 1024u}) {
+      SCOPED_TRACE(piece);
+      Layered l(src);
+      std::string got;
+      std::string out(piece, '\0');
+      while (got.size() + piece <= src.size()) {
+         ASSERT_EQ(rtxReadBytes(l.ctxt(), (ZQOCTET*)&out[0], piece), 0) << got.size();
+         got += out;
+      }
+      EXPECT_TRUE(got == src.substr(0, got.size()));
+      if (got.size() < src.size()) {
+         EXPECT_EQ(rtxReadBytes(l.ctxt(), (ZQOCTET*)&out[0], piece), RTXERR_END_OF_FILE);
+      }
+      EXPECT_EQ(l.c.get()->pStream->ioBytes, 2600u);
+   }
+}
+
 }  // namespace
