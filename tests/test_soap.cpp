@@ -583,14 +583,24 @@ TEST(SoapExchange, ConnectFailuresAndTimeout)
       EXPECT_NE(RTXSTREAM_SOCKET, cl.p->pStream->kind);  // nothing attached
       close(cl.conn.socket);
    }
-   // A listener that lets the handshake hang: each attempt waits the
-   // record's time-out, here 1 s instead of 15.
+   // A listener that lets the handshake hang: each of the three attempts
+   // waits the record's time-out (here 1 s instead of 15) for the same
+   // pending connect, and the time-out is what is reported.
    Listener full(0);
    Client first(full.port, 0);
    ASSERT_EQ(0, rtxSoapConnect(&first.conn));
    Client cl(full.port, 0);
    cl.conn.connectTimeout = 1;
-   EXPECT_GT(0, rtxSoapConnect(&cl.conn));
+   rtxSetDiag(cl.p, TRUE);
+   std::string trace;
+   int stat;
+   {
+      StdoutCapture out;
+      stat = rtxSoapConnect(&cl.conn);
+      trace = out.take();
+   }
+   EXPECT_EQ(-1, stat);
+   EXPECT_NE(std::string::npos, trace.find("\nConnection failed, error code is -1\n"));
    close(cl.conn.socket);
 }
 
