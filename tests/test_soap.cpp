@@ -563,18 +563,22 @@ TEST(SoapExchange, ErrorStatusAndPeerFailures)
    }
 }
 
+/* rtxSoapConnect with the trace on: its status and what it traced. */
+static int connectTraced(Client& cl, std::string& trace)
+{
+   rtxSetDiag(cl.p, TRUE);
+   StdoutCapture out;
+   int stat = rtxSoapConnect(&cl.conn);
+   trace = out.take();
+   return stat;
+}
+
 TEST(SoapExchange, ConnectFailuresAndTimeout)
 {
+   std::string trace;
    {
       Client cl(closedPort(), 0);
-      rtxSetDiag(cl.p, TRUE);
-      std::string trace;
-      int stat;
-      {
-         StdoutCapture out;
-         stat = rtxSoapConnect(&cl.conn);
-         trace = out.take();
-      }
+      int stat = connectTraced(cl, trace);
       EXPECT_GT(0, stat);
       EXPECT_EQ(stat, rtxErrGetLastError(cl.p));
       EXPECT_EQ(0u, trace.find("Connecting to 127.0.0.1:"));
@@ -591,15 +595,7 @@ TEST(SoapExchange, ConnectFailuresAndTimeout)
    ASSERT_EQ(0, rtxSoapConnect(&first.conn));
    Client cl(full.port, 0);
    cl.conn.connectTimeout = 1;
-   rtxSetDiag(cl.p, TRUE);
-   std::string trace;
-   int stat;
-   {
-      StdoutCapture out;
-      stat = rtxSoapConnect(&cl.conn);
-      trace = out.take();
-   }
-   EXPECT_EQ(-1, stat);
+   EXPECT_EQ(-1, connectTraced(cl, trace));
    EXPECT_NE(std::string::npos, trace.find("\nConnection failed, error code is -1\n"));
    close(cl.conn.socket);
 }
