@@ -68,14 +68,16 @@ int rtxSoapInitConn(ZQRTSoapConn* pSoapConn, ZQCTXT* pctxt, ZQUINT32 soapVersion
 
    const char* p = strstr(url, "://");
    p = p != 0 ? p + 3 : url;
-   size_t hostLen = strcspn(p, "/:");
-   if (hostLen > 199) hostLen = 199;
+   // At most 199 characters of the host are kept; the port and path are
+   // looked for behind the whole of it.
+   size_t hostEnd = strcspn(p, "/:");
+   size_t hostLen = hostEnd > 199 ? 199 : hostEnd;
    char* host = (char*)rtxMemAlloc(pctxt, hostLen + 1);
    if (host == 0) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
    memcpy(host, p, hostLen);
    host[hostLen] = 0;
    pSoapConn->host = host;
-   p += hostLen;
+   p += hostEnd;
    if (*p == ':') {
       // The number as atol reads it: leading blanks, a sign, digits.
       long v = strtol(p + 1, 0, 10);

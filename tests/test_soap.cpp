@@ -110,12 +110,15 @@ TEST(SoapConn, InitSplitsTheUrl)
       EXPECT_EQ(15u, conn.connectTimeout);
       EXPECT_NE(nullptr, ctx.get()->pStream);  // a stream record to attach to
    }
-   // The host is held to 199 characters.
+   // The host is held to 199 characters; the port and path behind a
+   // longer host are still its own.
    Context ctx;
    ZQRTSoapConn conn;
    std::string url = "http://" + std::string(300, 'h') + ":81/p";
    ASSERT_EQ(0, rtxSoapInitConn(&conn, ctx.get(), 0, url.c_str()));
    EXPECT_EQ(std::string(199, 'h'), conn.host);
+   EXPECT_EQ(81u, conn.port);
+   EXPECT_EQ("p", str(conn.path));
 }
 
 TEST(SoapConnDeath, NullRecordIsAnAssertion)
