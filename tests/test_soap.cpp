@@ -404,6 +404,21 @@ TEST(SoapBody, PlainAndChunked)
    }
 }
 
+// Two responses on one kept-alive connection, the first chunked: the empty
+// line that closes its body stands before the next status line.
+TEST(SoapBody, ResponseAfterChunkedBody)
+{
+   MemConn m("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n"
+             "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\ntwo");
+   for (const char* want : { "ok", "two" }) {
+      ASSERT_EQ(0, rtxSoapRecvHttp(&m.conn)) << want;
+      ZQUTF8CHAR* content = nullptr;
+      EXPECT_EQ(0, rtxSoapRecvHttpContent(&m.conn, &content)) << want;
+      EXPECT_EQ(want, body(content));
+   }
+   EXPECT_EQ(0u, rtxErrGetErrorCnt(m.p));
+}
+
 TEST(SoapBody, CallerStorageAndNoStorage)
 {
    {
