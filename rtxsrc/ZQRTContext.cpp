@@ -61,9 +61,27 @@ static void rebindStream(ZQCTXT* from, ZQCTXT* to)
    }
 }
 
+/* The record kept for an out-of-memory failure is part of the context
+   record itself; when it is in the error list, the copied list still links
+   the old one.  It is linked in again as the new record's own. */
+static void rebindErrors(ZQCTXT* from, ZQCTXT* to)
+{
+   ZQRTDListNode* oldNode = &from->errInfo.reservedNode;
+   ZQRTDListNode* newNode = &to->errInfo.reservedNode;
+   ZQRTDList* list = &to->errInfo.list;
+   if (list->head == oldNode) list->head = newNode;
+   if (list->tail == oldNode) list->tail = newNode;
+   for (ZQRTDListNode* n = list->head; n != nullptr; n = n->next) {
+      if (n->next == oldNode) n->next = newNode;
+      if (n->prev == oldNode) n->prev = newNode;
+      if (n->data == &from->errInfo.reserved) n->data = &to->errInfo.reserved;
+   }
+}
+
 ZQRTContext::ZQRTContext(ZQCTXT* pctxt) : refCount(0), initialized(TRUE), status(0)
 {
    memcpy(&ctxt, pctxt, sizeof ctxt);
+   rebindErrors(pctxt, &ctxt);
    rebindStream(pctxt, &ctxt);
 }
 

@@ -201,6 +201,39 @@ TEST(CtxtObject, TakesOverARecordAndItsStream)
    }
 }
 
+TEST(CtxtObject, TakesOverAnOutOfMemoryRecord)
+{
+   // The record kept for an out-of-memory failure lives inside the context
+   // record; in the object's copy it must be the copy's, with a heap record
+   // after it.
+   ctxtest::resetAlloc();
+   ZQCTXT* src = new ZQCTXT;
+   ASSERT_EQ(rtxInitContextExt(src, ctxtest::testMalloc, ctxtest::testRealloc,
+                               ctxtest::testFree), 0);
+   ASSERT_TRUE(ctxtest::exhaustHeap(src));
+   rtxErrSetNewData(src, RTXERR_NO_MEMORY, "rtxsrc/rtxTest", 1);
+   ctxtest::g_fail = false;
+   rtxErrSetNewData(src, RTXERR_READ, "rtxsrc/rtxTest", 2);
+   ASSERT_EQ(rtxErrGetErrorCnt(src), 2u);
+   std::string before = cText(src);
+
+   ZQRTContext* c = new ZQRTContext(src);
+   memset(src, 0xA5, sizeof *src);
+   delete src;
+   {
+      ZQRTCtxtHolder h(c);
+      EXPECT_EQ(rtxErrGetErrorCnt(h.getCtxtPtr()), 2u);
+      EXPECT_EQ(cText(h.getCtxtPtr()), before);
+      EXPECT_EQ(h.getStatus(), RTXERR_READ);
+      rtxErrResetLastErrors(h.getCtxtPtr(), 1);
+      EXPECT_EQ(h.getStatus(), RTXERR_NO_MEMORY);
+      // Recorded again, then reset and freed with the object.
+      rtxErrSetNewData(h.getCtxtPtr(), RTXERR_FAILED, "rtxsrc/rtxTest", 3);
+      EXPECT_EQ(rtxErrGetErrorCnt(h.getCtxtPtr()), 2u);
+   }
+   EXPECT_EQ(ctxtest::g_live, 0);
+}
+
 TEST(CtxtObject, FailedInitialisation)
 {
    FailAllocScope fa(1, true);  // no memory at all: the heap cannot be made
