@@ -8,6 +8,8 @@
 #include <string.h>
 
 #include "rtxCharStr.h"
+#include "rtxDiagBitTrace.h"
+#include "rtxMemBuf.h"
 #include "rtxError.h"
 #include "rtxMemory.h"
 #include "rtxStreamBuffered.h"
@@ -39,6 +41,23 @@ static ZQRTSTREAM* rebindLayer(void* extra, ZQCTXT* from, ZQCTXT* to)
    return ((Desc*)extra)->underStream;
 }
 
+/* A memory buffer on the moved record's heap takes its storage from the
+   new place. */
+static void rebindMemBuf(ZQRTMEMBUF* pMemBuf, ZQCTXT* from, ZQCTXT* to)
+{
+   if (pMemBuf != nullptr && pMemBuf->pctxt == from) pMemBuf->pctxt = to;
+}
+
+/* The bit-field list of the context allocates its fields and its capture of
+   the input through the context. */
+static void rebindBitFields(ZQCTXT* from, ZQCTXT* to)
+{
+   ZQRTDiagBitFieldList* list = (ZQRTDiagBitFieldList*)to->pBitFieldList;
+   if (list == nullptr) return;
+   if (list->fieldList.pctxt == from) list->fieldList.pctxt = to;
+   rebindMemBuf(list->pCaptureBuf, from, to);
+}
+
 /* Every stream descriptor keeps the address of its context, which moves here
    with the record.  The back-ends and layers this library knows are pointed
    at the new place, down the whole stack, so that their operations do not
@@ -48,6 +67,7 @@ static void rebindStream(ZQCTXT* from, ZQCTXT* to)
    ZQRTSTREAM* pStream = to->pStream;
    // A stack is a few records deep; the bound only guards against a cycle.
    for (int depth = 0; depth < 16 && pStream != nullptr && pStream->extra != nullptr; depth++) {
+      rebindMemBuf(pStream->captureBuf, from, to);
       void* extra = pStream->extra;
       switch (pStream->kind) {
       case RTXSTREAM_FILE:      pStream = rebindDesc<ZQRTStreamFileDesc>(extra, from, to); break;
@@ -83,6 +103,7 @@ ZQRTContext::ZQRTContext(ZQCTXT* pctxt) : refCount(0), initialized(TRUE), status
    memcpy(&ctxt, pctxt, sizeof ctxt);
    rebindErrors(pctxt, &ctxt);
    rebindStream(pctxt, &ctxt);
+   rebindBitFields(pctxt, &ctxt);
 }
 
 ZQRTContext::~ZQRTContext()

@@ -201,6 +201,36 @@ TEST(CtxtObject, TakesOverARecordAndItsStream)
    }
 }
 
+TEST(CtxtObject, TakesOverABitFieldListAndItsCapture)
+{
+   FailAllocScope fa;
+   static const ZQOCTET data[64] = {9, 8, 7};
+   ZQRTContext* c;
+   {
+      ZQCTXT* src = new ZQCTXT;
+      ASSERT_EQ(rtxInitContext(src), 0);
+      ASSERT_EQ(rtxStreamMemoryCreateReader(src, data, sizeof data), 0);
+      ASSERT_EQ(rtxDiagCtxtBitFieldListInit(src), 0);
+      c = new ZQRTContext(src);
+      memset(src, 0xA5, sizeof *src);
+      delete src;
+   }
+   {
+      ZQRTInputStream in(c, 1);
+      ZQCTXT* pctxt = in.getCtxtPtr();
+      ZQRTDiagBitFieldList* list = (ZQRTDiagBitFieldList*)pctxt->pBitFieldList;
+      ASSERT_NE(list, nullptr);
+      ASSERT_NE(list->pCaptureBuf, nullptr);
+      // The capture grows on the object's heap; the list takes new fields.
+      ZQOCTET got[sizeof data];
+      EXPECT_EQ(in.readBlocking(got, sizeof got), (int)sizeof got);
+      EXPECT_EQ(rtxMemBufGetDataLen(list->pCaptureBuf), sizeof data);
+      EXPECT_NE(rtxDiagNewBitField(list, "f"), nullptr);
+      EXPECT_EQ(list->fieldList.count, 1u);
+   }
+   EXPECT_EQ(failAllocOutstanding(), 0);
+}
+
 TEST(CtxtObject, TakesOverAnOutOfMemoryRecord)
 {
    // The record kept for an out-of-memory failure lives inside the context
