@@ -65,8 +65,9 @@ int rtxDynBitSetInit(ZQCTXT* pctxt, ZQRTDynBitSet* pbitset, ZQUINT16 incr) {
 
 int rtxDynBitSetFree(ZQCTXT* pctxt, ZQRTDynBitSet* pbitset) {
    if (pbitset == nullptr) return 0;
-   // An empty heap means the bytes went with a free or release of it.
-   int stat = pbitset->data != nullptr && !rtxMemHeapIsEmpty(pctxt)
+   // An empty heap means the bytes went with a free or release of it; a
+   // null context still gets the heap's status.
+   int stat = pbitset->data != nullptr && (pctxt == nullptr || !rtxMemHeapIsEmpty(pctxt))
       ? rtxMemFreePtr(pctxt, pbitset->data) : 0;
    pbitset->data = nullptr;
    pbitset->nbytes = pbitset->maxbit = pbitset->incr = 0;

@@ -221,7 +221,8 @@ TEST(DynBitSet, HeapFreedUnderTheSet) {
    EXPECT_EQ(s.maxbit, 0);
    ASSERT_EQ(rtxDynBitSetSetBit(&ctxt, &s, 2), 0);
    EXPECT_EQ(bits(s), "001");
-   EXPECT_EQ(rtxDynBitSetFree(&ctxt, &s), 0);
+   EXPECT_EQ(rtxDynBitSetFree(nullptr, &s), RTXERR_NULL_POINTER);   // no heap to free to
+   EXPECT_EQ(s.data, nullptr);
 }
 
 // A context on the counting allocator: every block back at the end.
