@@ -10,6 +10,9 @@
 #include "rtxCharStr.h"
 #include "rtxError.h"
 #include "rtxMemory.h"
+#include "rtxStreamBuffered.h"
+#include "rtxStreamCtxtBuf.h"
+#include "rtxStreamDirectBuf.h"
 #include "rtxStreamFile.h"
 #include "rtxStreamMemory.h"
 #include "rtxStreamSocket.h"
@@ -19,24 +22,42 @@ ZQRTContext::ZQRTContext() : refCount(0), initialized(FALSE), status(0)
    initialized = (rtxInitContext(&ctxt) == 0) ? TRUE : FALSE;
 }
 
-/* A stream descriptor keeps the address of its context, which moves here
-   with the record; the back-ends this library knows are pointed at the new
-   place, so that their operations do not reach the caller's old record. */
+/* Points a descriptor's context at `to` when it names `from`; returns the
+   record beneath for a layer, else null. */
+template <typename Desc>
+static ZQRTSTREAM* rebindDesc(void* extra, ZQCTXT* from, ZQCTXT* to)
+{
+   Desc* d = (Desc*)extra;
+   if (d->pctxt == from) d->pctxt = to;
+   return nullptr;
+}
+
+template <typename Desc>
+static ZQRTSTREAM* rebindLayer(void* extra, ZQCTXT* from, ZQCTXT* to)
+{
+   rebindDesc<Desc>(extra, from, to);
+   return ((Desc*)extra)->underStream;
+}
+
+/* Every stream descriptor keeps the address of its context, which moves here
+   with the record.  The back-ends and layers this library knows are pointed
+   at the new place, down the whole stack, so that their operations do not
+   reach the caller's old record. */
 static void rebindStream(ZQCTXT* from, ZQCTXT* to)
 {
    ZQRTSTREAM* pStream = to->pStream;
-   if (pStream == nullptr || pStream->extra == nullptr) return;
-   if (pStream->kind == RTXSTREAM_FILE) {
-      ZQRTStreamFileDesc* d = (ZQRTStreamFileDesc*)pStream->extra;
-      if (d->pctxt == from) d->pctxt = to;
-   }
-   else if (pStream->kind == RTXSTREAM_MEMORY) {
-      ZQRTStreamMemDesc* d = (ZQRTStreamMemDesc*)pStream->extra;
-      if (d->pctxt == from) d->pctxt = to;
-   }
-   else if (pStream->kind == RTXSTREAM_SOCKET) {
-      ZQRTStreamSocketDesc* d = (ZQRTStreamSocketDesc*)pStream->extra;
-      if (d->pctxt == from) d->pctxt = to;
+   // A stack is a few records deep; the bound only guards against a cycle.
+   for (int depth = 0; depth < 16 && pStream != nullptr && pStream->extra != nullptr; depth++) {
+      void* extra = pStream->extra;
+      switch (pStream->kind) {
+      case RTXSTREAM_FILE:      pStream = rebindDesc<ZQRTStreamFileDesc>(extra, from, to); break;
+      case RTXSTREAM_MEMORY:    pStream = rebindDesc<ZQRTStreamMemDesc>(extra, from, to); break;
+      case RTXSTREAM_SOCKET:    pStream = rebindDesc<ZQRTStreamSocketDesc>(extra, from, to); break;
+      case RTXSTREAM_BUFFERED:  pStream = rebindLayer<ZQRTStreamBufferedDesc>(extra, from, to); break;
+      case RTXSTREAM_CTXTBUF:   pStream = rebindLayer<ZQRTStreamCtxtBufDesc>(extra, from, to); break;
+      case RTXSTREAM_DIRECTBUF: pStream = rebindLayer<ZQRTStreamDirectBufDesc>(extra, from, to); break;
+      default:                  pStream = nullptr; break;  // a caller's own back-end
+      }
    }
 }
 

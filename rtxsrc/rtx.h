@@ -65,6 +65,7 @@
 #include "rtxPrintStream.h"
 
 /* network */
+#include "rtxSOAP.h"
 #include "rtxSocket.h"
 
 #endif /* RTX_H */

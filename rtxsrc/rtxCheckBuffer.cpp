@@ -155,9 +155,11 @@ static int fillInput(ZQCTXT* pctxt, ZQSIZE nbytes)
       }
       // Reached or passed (a skip or a position may go beyond it): reading
       // on would pass the limit, and cutting the buffer back to it would
-      // wrap its size.
+      // wrap its size.  Without a limit, the end is where 32-bit stream
+      // positions end (all ones means none).
       if ((ZQUINT64)pStream->bytesProcessed + b->size >= pStream->readLimit)
-         return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
+         return LOG_RTERRNEW(pctxt, pStream->readLimit == RTXSTREAM_ALLONES
+                                       ? RTXERR_TOO_BIG : RTXERR_END_OF_BUFFER);
 
       if ((ZQUINT64)b->byteIndex + nbytes > pStream->bufSize) {
          if (pStream->flags & RTXSTRMF_POSMARKED) {

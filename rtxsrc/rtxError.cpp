@@ -27,32 +27,48 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
+#include <mutex>
+
 /* ---- registry of status-text tables ------------------------------------- */
 
+/* Every context initialisation registers the built-in table, so first calls
+ * may come from several threads at once.  Additions are serialised; an
+ * entry is complete before the count that publishes it is stored, so the
+ * lookup reads the count once and needs no lock. */
 static ZQRTErrTableEntry g_errTables[ZQ_K_MAXERRTABLES];
-static ZQINT16 g_errTableCount = 0;
+static std::atomic<int> g_errTableCount{0};
+static std::mutex g_errTableLock;
 
 ZQBOOL rtxErrAddErrorTableEntry(const char* const* texts, ZQINT32 start, ZQINT32 end)
 {
-   if (g_errTableCount > ZQ_K_MAXERRTABLES - 1) return FALSE;
-   for (ZQINT16 i = 0; i < g_errTableCount; i++) {
+   std::lock_guard<std::mutex> hold(g_errTableLock);
+   int n = g_errTableCount.load(std::memory_order_relaxed);
+   if (n > ZQ_K_MAXERRTABLES - 1) return FALSE;
+   for (int i = 0; i < n; i++) {
       if (g_errTables[i].texts == texts) return FALSE;
    }
-   g_errTables[g_errTableCount].texts = texts;
-   g_errTables[g_errTableCount].start = start;
-   g_errTables[g_errTableCount].end = end;
-   g_errTableCount++;
+   g_errTables[n].texts = texts;
+   g_errTables[n].start = start;
+   g_errTables[n].end = end;
+   g_errTableCount.store(n + 1, std::memory_order_release);
    return TRUE;
 }
 
 ZQBOOL rtxErrInit(void)
 {
+   /* Once the built-in table is in, later calls need not take the lock. */
+   int n = g_errTableCount.load(std::memory_order_acquire);
+   for (int i = 0; i < n; i++) {
+      if (g_errTables[i].texts == rtxiBuiltinStatusTexts) return FALSE;
+   }
    return rtxErrAddErrorTableEntry(rtxiBuiltinStatusTexts, -1, -99);
 }
 
 const char* rtxiErrLookupText(int status)
 {
-   for (ZQINT16 i = 0; i < g_errTableCount; i++) {
+   int n = g_errTableCount.load(std::memory_order_acquire);
+   for (int i = 0; i < n; i++) {
       const ZQRTErrTableEntry* e = &g_errTables[i];
       if (status <= e->start && status > e->end)
          return e->texts ? e->texts[(ZQINT64)e->start - status] : 0;

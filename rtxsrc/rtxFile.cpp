@@ -2,6 +2,7 @@
  * rtxFile.cpp - whole-file reading and writing.
  */
 #include "rtxFile.h"
+#include "rtxFilePriv.h"
 #include "rtxMemory.h"
 
 #define RTX_MODULE "rtxsrc/rtxFile"
@@ -18,14 +19,21 @@ int readWhole(ZQCTXT* pctxt, const char* filePath, bool text, ZQOCTET** ppData,
    FILE* fp = fopen(filePath, text ? "r" : "rb");
    if (fp == 0) return LOG_RTERR(pctxt, RTXERR_FILE_NOT_FOUND);
 
-   long end = -1;
-   if (fseek(fp, 0, SEEK_END) == 0) end = ftell(fp);
+   /* A handle that opens but cannot be read (a directory) fails its first
+      read; its size is meaningless. */
+   (void)fgetc(fp);
+   if (rtxiFileReadStat(fp) != 0) {
+      fclose(fp);
+      return LOG_RTERR(pctxt, RTXERR_READ);
+   }
+   off_t end = -1;
+   if (fseeko(fp, 0, SEEK_END) == 0) end = ftello(fp);
    if (end < 0) {
       fclose(fp);
       return LOG_RTERR(pctxt, RTXERR_READ);
    }
    /* Heap blocks carry 32-bit sizes: a larger file cannot be held. */
-   if ((unsigned long long)end >= 0xFFFFFFFFULL) {
+   if ((ZQUINT64)end >= 0xFFFFFFFFULL) {
       fclose(fp);
       return LOG_RTERR(pctxt, RTXERR_NO_MEMORY);
    }
@@ -39,7 +47,7 @@ int readWhole(ZQCTXT* pctxt, const char* filePath, bool text, ZQOCTET** ppData,
       return LOG_RTERR(pctxt, RTXERR_NO_MEMORY);
    }
 
-   bool rewound = fseek(fp, 0, SEEK_SET) == 0;
+   bool rewound = fseeko(fp, 0, SEEK_SET) == 0;
    size_t got = rewound ? fread(data, 1, size, fp) : 0;
    fclose(fp);
    if (!rewound || (!text && got != size)) {
@@ -80,7 +88,7 @@ int rtxFileWriteBinary(const char* filePath, const ZQOCTET* data, size_t nbytes)
    if (fp == 0) return RTXERR_WRITE;
    /* A short write (a full disk) is a failure, not a success. */
    bool ok = nbytes == 0 || fwrite(data, 1, nbytes, fp) == nbytes;
-   if (fclose(fp) != 0) ok = false;
+   if (rtxiFileCloseWritten(fp) != 0) ok = false;
    return ok ? 0 : RTXERR_WRITE;
 }
 
@@ -90,6 +98,6 @@ int rtxFileWriteText(const char* filePath, const char* text)
    FILE* fp = fopen(filePath, "w");
    if (fp == 0) return RTXERR_WRITE;
    bool ok = fputs(text, fp) != EOF;
-   if (fclose(fp) != 0) ok = false;
+   if (rtxiFileCloseWritten(fp) != 0) ok = false;
    return ok ? 0 : RTXERR_WRITE;
 }

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "rtxFile.h"
+#include "rtxFilePriv.h"
 #include "rtxPrintStream.h"
 
 namespace {
@@ -186,7 +187,7 @@ int rtxHexDumpToNamedFile(const char* filename, const ZQOCTET* data, ZQSIZE numo
    int stat = rtxFileOpen(&fp, filename, "w");
    if (stat != 0) return stat;
    rtxHexDumpToFile(fp, data, numocts);
-   return fclose(fp);
+   return rtxiFileCloseWritten(fp);
 }
 
 /* Byte by byte from the input file, 16 to a line, as with one byte a unit. */
@@ -207,8 +208,9 @@ static int dumpFileContents(const char* inFilePath, FILE* out)
       }
    }
    if (line.nunits > 0) emitToFile(out, line, false);
+   stat = rtxiFileReadStat(in);
    fclose(in);
-   return 0;
+   return stat;
 }
 
 int rtxHexDumpFileContents(const char* inFilePath)
@@ -222,6 +224,6 @@ int rtxHexDumpFileContentsToFile(const char* inFilePath, const char* outFilePath
    int stat = rtxFileOpen(&out, outFilePath, "w");
    if (stat != 0) return stat;
    stat = dumpFileContents(inFilePath, out);
-   int closeStat = fclose(out);
+   int closeStat = rtxiFileCloseWritten(out);
    return stat != 0 ? stat : closeStat;
 }

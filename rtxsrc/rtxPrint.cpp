@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "rtxFile.h"
+#include "rtxFilePriv.h"
 #include "rtxHexDump.h"
 #include "rtxPrintStreamPriv.h"
 
@@ -105,8 +106,9 @@ int rtxPrintFile(const char* filename)
    if (rtxFileOpen(&fp, filename, "r") != 0) return RTXERR_FILE_NOT_FOUND;
    char piece[1024];
    while (fgets(piece, sizeof(piece), fp) != nullptr) puts(piece);
+   int stat = rtxiFileReadStat(fp);
    fclose(fp);
-   return 0;
+   return stat;
 }
 
 void rtxPrintIndent(void)

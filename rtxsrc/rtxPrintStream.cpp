@@ -6,6 +6,7 @@
 
 #include <stdio.h>
 
+#include "rtxFilePriv.h"
 #include "rtxHexDump.h"
 #include "rtxMemory.h"
 
@@ -192,8 +193,9 @@ int rtxPrintToStreamFile(ZQCTXT* pctxt, const char* filename)
    char piece[1024];
    while (fgets(piece, sizeof(piece), fp) != nullptr)
       rtxPrintToStream(pctxt, "%s", piece);
+   int stat = rtxiFileReadStat(fp);
    fclose(fp);
-   return 0;
+   return stat;
 }
 
 /* ---- structure and indentation ----------------------------------------- */

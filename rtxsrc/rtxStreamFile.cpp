@@ -7,21 +7,20 @@
  */
 #define RTX_MODULE "rtxsrc/rtxStreamFile"
 
-#include <limits.h>
 #include <stdio.h>
 
 #include "rtxStreamFile.h"
 #include "rtxErrPriv.h"
 #include "rtxFile.h"
+#include "rtxFilePriv.h"
 #include "rtxMemory.h"
 #include "rtxStreamPriv.h"
 
-/* fseek takes a long: offsets beyond its range are refused, not wrapped. */
-static inline bool fitsLong(ZQUINT32 v)
-{
-   unsigned long u = v;
-   return u <= (unsigned long)LONG_MAX;
-}
+/* Offsets are 64-bit (fseeko/ftello, built with a 64-bit off_t on every
+ * ABI); positions and counts in the stream record are 32-bit and count from
+ * the descriptor's base.  A position is at most RTX_FILE_MAX_POS: all ones
+ * is the "none" value of the record's position fields. */
+#define RTX_FILE_MAX_POS 0xFFFFFFFEu
 
 static inline ZQRTStreamFileDesc* fileDesc(ZQRTSTREAM* pStream)
 {
@@ -58,32 +57,47 @@ static int fileWrite(ZQRTSTREAM* pStream, const ZQOCTET* pdata, ZQSIZE n)
    return count < n ? RTXERR_WRITE : 0;
 }
 
+/* Output stdio still holds fails here, not in the write that handed it
+   over: the flush is where a full disk shows. */
 static int fileFlush(ZQRTSTREAM* pStream)
 {
    if (!fileCheck(pStream, 0)) return RTXERR_INVALID_PARAM;
-   fflush(fileDesc(pStream)->fp);
-   return 0;
+   return rtxiFileFlushStat(fileDesc(pStream)->fp);
 }
 
 static int fileSkip(ZQRTSTREAM* pStream, ZQSIZE n)
 {
    if (!fileCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
-   if (!fitsLong(n) || fseek(fileDesc(pStream)->fp, (long)n, SEEK_CUR) != 0)
-      return RTXERR_READ;
+   ZQRTStreamFileDesc* d = fileDesc(pStream);
+   // The stream stands past the bytes the context buffer holds.
+   ZQUINT64 at = pStream->bytesProcessed;
+   if (pStream->flags & RTXSTRMF_USECTXTBUF) at += d->pctxt->buffer.size;
+   if (at + n > RTX_FILE_MAX_POS) return RTXERR_TOO_BIG;
+   if (fseeko(d->fp, (off_t)n, SEEK_CUR) != 0) return RTXERR_READ;
    pStream->bytesProcessed += n;
    return 0;
 }
 
-/* The logical position: the handle's, less the bytes held in the buffer. */
+/* The logical position: the handle's from the base, less the bytes held in
+   the buffer. */
 static int logicalPos(ZQRTSTREAM* pStream, ZQUINT32* ppos)
 {
    ZQRTStreamFileDesc* d = fileDesc(pStream);
-   long pos = ftell(d->fp);
-   if (pos < 0) return RTXERR_READ;
+   off_t pos = ftello(d->fp);
+   if (pos < 0 || (ZQINT64)pos < d->base) return RTXERR_READ;
+   ZQUINT64 rel = (ZQUINT64)((ZQINT64)pos - d->base);
    ZQUINT32 pending = rtxiStreamPending(d->pctxt, pStream);
-   if ((unsigned long)pos < pending) return RTXERR_READ;
-   *ppos = (ZQUINT32)((unsigned long)pos - pending);
+   if (rel < pending) return RTXERR_READ;
+   rel -= pending;
+   if (rel > RTX_FILE_MAX_POS) return RTXERR_TOO_BIG;
+   *ppos = (ZQUINT32)rel;
    return 0;
+}
+
+/* Moves the handle to a logical position. */
+static int seekTo(ZQRTStreamFileDesc* d, ZQUINT32 pos)
+{
+   return fseeko(d->fp, (off_t)(d->base + (ZQINT64)pos), SEEK_SET) == 0 ? 0 : RTXERR_READ;
 }
 
 static int fileMark(ZQRTSTREAM* pStream, ZQSIZE readAheadLimit)
@@ -100,7 +114,7 @@ static int fileReset(ZQRTSTREAM* pStream)
 {
    ZQRTStreamFileDesc* d = fileDesc(pStream);
    if (d == 0) return RTXERR_INVALID_PARAM;
-   if (fseek(d->fp, (long)d->markPos, SEEK_SET) != 0) return RTXERR_READ;
+   if (seekTo(d, d->markPos) != 0) return RTXERR_READ;
    d->markPos = 0;
    rtxiStreamMarkUsed(pStream);
    return 0;
@@ -115,8 +129,7 @@ static int fileGetPos(ZQRTSTREAM* pStream, ZQUINT32* ppos)
 static int fileSetPos(ZQRTSTREAM* pStream, ZQUINT32 pos)
 {
    if (!fileCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
-   if (!fitsLong(pos) || fseek(fileDesc(pStream)->fp, (long)pos, SEEK_SET) != 0)
-      return RTXERR_READ;
+   if (seekTo(fileDesc(pStream), pos) != 0) return RTXERR_READ;
    pStream->bytesProcessed = pos;
    return 0;
 }
@@ -125,10 +138,14 @@ static int fileClose(ZQRTSTREAM* pStream)
 {
    if (!fileCheck(pStream, 0)) return RTXERR_INVALID_PARAM;
    ZQRTStreamFileDesc* d = fileDesc(pStream);
-   if (!d->attached) fclose(d->fp);
+   int stat = 0;
+   if (!d->attached) {
+      if (pStream->flags & RTXSTRMF_OUTPUT) stat = rtxiFileCloseWritten(d->fp);
+      else fclose(d->fp);
+   }
    rtxMemHeapSysFreePtr(d->pctxt, d);
    pStream->extra = 0;
-   return 0;
+   return stat;
 }
 
 static void installReader(ZQRTSTREAM* pStream)
@@ -160,6 +177,11 @@ static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached)
    d->fp = fp;
    d->attached = attached;
    d->markPos = 0;
+   // The stream's positions count from where the caller's handle stands
+   // (past a header it has read, say), as its byte counts do.  A handle
+   // that cannot tell (a pipe) counts from 0 and cannot seek anyway.
+   off_t at = attached ? ftello(fp) : 0;
+   d->base = at > 0 ? (ZQINT64)at : 0;
    return d;
 }
 

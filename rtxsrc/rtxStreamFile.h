@@ -20,6 +20,8 @@ typedef struct ZQRTStreamFileDesc {
    FILE*    fp;
    ZQBOOL   attached;   /* the handle is the caller's: never closed here */
    ZQUINT32 markPos;    /* logical file position of the last mark */
+   ZQINT64  base;       /* file offset of logical position 0: where the
+                           handle stood when attached, 0 for a named file */
 } ZQRTStreamFileDesc;
 
 ZQRT_API int rtxStreamFileOpen(ZQCTXT* pctxt, const char* pFilename, ZQUINT16 flags);

@@ -169,29 +169,36 @@ TEST(CtxtObject, TakesOverARecordAndItsStream)
 {
    FailAllocScope fa;
    static const ZQOCTET data[] = {1, 2, 3, 4, 5, 6};
-   ZQRTContext* c;
-   {
-      ZQCTXT* src = new ZQCTXT;
-      ASSERT_EQ(rtxInitContext(src), 0);
-      ASSERT_NE(rtxMemHeapAlloc(src, 64), nullptr);
-      ASSERT_EQ(rtxStreamMemoryCreateReader(src, data, sizeof data), 0);
-      c = new ZQRTContext(src);
-      // The caller's record is gone: nothing may reach it any more.
-      memset(src, 0xA5, sizeof *src);
-      delete src;
+   // A memory reader alone, and with the buffered layer on it.
+   for (bool layered : {false, true}) {
+      SCOPED_TRACE(layered ? "buffered layer" : "memory reader");
+      ZQRTContext* c;
+      {
+         ZQCTXT* src = new ZQCTXT;
+         ASSERT_EQ(rtxInitContext(src), 0);
+         ASSERT_NE(rtxMemHeapAlloc(src, 64), nullptr);
+         ASSERT_EQ(rtxStreamMemoryCreateReader(src, data, sizeof data), 0);
+         if (layered) {
+            ASSERT_EQ(rtxStreamBufferedCreate(src, 0), 0);
+         }
+         c = new ZQRTContext(src);
+         // The caller's record is gone: nothing may reach it any more.
+         memset(src, 0xA5, sizeof *src);
+         delete src;
+      }
+      {
+         ZQRTInputStream in(c, 1);
+         ASSERT_EQ(in.getInitStatus(), 0);
+         ZQOCTET got[6] = {0};
+         EXPECT_EQ(in.read(got, 2), 2);
+         EXPECT_EQ(in.mark(10), 0);
+         EXPECT_EQ(in.read(got + 2, 3), 3);
+         EXPECT_EQ(in.reset(), 0);
+         EXPECT_EQ(in.readBlocking(got + 2, 4), 4);
+         EXPECT_EQ(memcmp(got, data, sizeof data), 0);
+      }  // the stream object held the only reference
+      EXPECT_EQ(failAllocOutstanding(), 0) << "the object frees the record it took over";
    }
-   {
-      ZQRTInputStream in(c, 1);
-      ASSERT_EQ(in.getInitStatus(), 0);
-      ZQOCTET got[6] = {0};
-      EXPECT_EQ(in.read(got, 2), 2);
-      EXPECT_EQ(in.mark(10), 0);
-      EXPECT_EQ(in.read(got + 2, 3), 3);
-      EXPECT_EQ(in.reset(), 0);
-      EXPECT_EQ(in.read(got + 2, 4), 4);
-      EXPECT_EQ(memcmp(got, data, sizeof data), 0);
-   }
-   EXPECT_EQ(failAllocOutstanding(), 0) << "the object frees the record it took over";
 }
 
 TEST(CtxtObject, FailedInitialisation)

@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -499,4 +500,68 @@ TEST(HashMap, AllocationFailureAtEveryStep) {
    const long calls = script(0);
    EXPECT_GT(calls, 40);
    for (long failAt = 1; failAt <= calls && !HasFailure(); failAt++) script(failAt);
+}
+
+TEST(HashMap, OneContextAcrossMessages) {
+   // A decoder's pattern: per message, a map of element names on the heap,
+   // sorted for output, then the heap is reset for the next message.
+   Ctxt ctxt;
+   auto cmp = [](const ZQUTF8CHAR* a, const ZQUTF8CHAR* b) { return strcmp(S(a), S(b)); };
+   for (int msg = 0; msg < 5; msg++) {
+      std::vector<std::string> names = makeKeys(40 + msg * 30, ("m" + std::to_string(msg) + "/").c_str());
+      ZQRTHashMapStr2UInt* m = rtxNewHashMapStr2UInt(&ctxt, 0, rtxUTF8StrHash, rtxUTF8StrEqual);
+      ASSERT_NE(m, nullptr);
+      for (size_t i = 0; i < names.size(); i++) {
+         ASSERT_EQ(rtxHashMapStr2UIntPut(&ctxt, m, U(names[i].c_str()), (ZQUINT32)i), 0);
+         ASSERT_EQ(rtxHashMapStr2UIntPut(&ctxt, m, U(names[i].c_str()), (ZQUINT32)i + 1), 0);
+      }
+      EXPECT_EQ(m->entryCount, names.size());
+      ZQRTDList sorted;
+      rtxDListInit(&sorted);
+      ASSERT_EQ(rtxHashMapStr2UIntSort(&ctxt, m, &sorted, cmp), 0);
+      ASSERT_EQ(sorted.count, names.size());
+      const char* prev = nullptr;
+      for (ZQRTDListNode* n = sorted.head; n != nullptr; n = n->next) {
+         auto* e = static_cast<ZQRTHashMapStr2UIntEntry*>(n->data);
+         if (prev != nullptr) {
+            EXPECT_GT(strcmp(prev, S(e->key)), 0);
+         }
+         prev = S(e->key);
+      }
+      // A key of an earlier message is not found in this one's map.
+      ZQUINT32 v = 0;
+      EXPECT_EQ(rtxHashMapStr2UIntSearch(m, U("m0/1"), &v), msg == 0 ? TRUE : FALSE);
+      if (msg == 0) {
+         EXPECT_EQ(v, 2u);
+      }
+      rtxMemReset(&ctxt);
+   }
+}
+
+TEST(HashMap, ContextsOnThreads) {
+   // Separate contexts share nothing: each thread runs its own map.
+   std::vector<std::thread> threads;
+   std::vector<int> failures(4, 0);
+   for (int t = 0; t < 4; t++) {
+      threads.emplace_back([t, &failures] {
+         ZQCTXT ctxt;
+         if (rtxInitContext(&ctxt) != 0) { failures[t]++; return; }
+         std::vector<std::string> keys = makeKeys(2000, ("t" + std::to_string(t)).c_str());
+         ZQRTHashMapStr2Int m;
+         rtxHashMapStr2IntInit(&ctxt, &m, 0, rtxUTF8StrHash, rtxUTF8StrEqual);
+         for (int round = 0; round < 3; round++) {
+            for (int i = 0; i < 2000; i++)
+               failures[t] += rtxHashMapStr2IntInsert(&ctxt, &m, U(keys[i].c_str()), i) != 0;
+            for (int i = 0; i < 2000; i++) {
+               ZQINT32 v = -1;
+               failures[t] += !rtxHashMapStr2IntRemove(&ctxt, &m, U(keys[i].c_str()), &v) || v != i;
+            }
+         }
+         failures[t] += m.entryCount != 0;
+         rtxHashMapStr2IntFree(&ctxt, &m);
+         rtxFreeContext(&ctxt);
+      });
+   }
+   for (std::thread& th : threads) th.join();
+   EXPECT_EQ(failures, std::vector<int>(4, 0));
 }

@@ -36,16 +36,7 @@ struct Layered {
    std::string held() { return std::string((const char*)buf().data, buf().size); }
 };
 
-std::string hexDump(const std::string& bytes)
-{
-   FILE* fp = std::tmpfile();
-   rtxHexDumpToFile(fp, (const ZQOCTET*)bytes.data(), (ZQSIZE)bytes.size());
-   std::string out;
-   std::rewind(fp);
-   for (int ch; (ch = std::fgetc(fp)) != EOF;) out += (char)ch;
-   std::fclose(fp);
-   return out;
-}
+using zqtest::hexDumpText;
 
 TEST(StreamCtxtBuf, CreateOverA300ByteFileReadsAhead)
 {
@@ -147,15 +138,15 @@ TEST(StreamCtxtBuf, ReadTraceLines)
    std::string expect = "ctxtbufRead: start, size = 8\n"
       "Moved 4 bytes to given buffer\n"
       "Context buffer is now empty\n"
-      "Output buffer contents:\n" + hexDump(src.substr(16)) +
-      "readData: read 0 bytes to context buffer:\n" + hexDump("") +
+      "Output buffer contents:\n" + hexDumpText(src.substr(16)) +
+      "readData: read 0 bytes to context buffer:\n" + hexDumpText("") +
       "Read 0 bytes into ctxt buf @ index 4:\n"
       "ERROR: not enough bytes available for read\n"
       "nbytesToRead adjusted to 0\n";
    char addr[64];
    std::snprintf(addr, sizeof addr, "%x", (unsigned)(uintptr_t)(out.data() + 4));
    expect += std::string("Copied 0 bytes from context buffer to buffer ") + addr + ":\n" +
-      hexDump("") + "Current contents of context buffer:\n" + hexDump("") +
+      hexDumpText("") + "Current contents of context buffer:\n" + hexDumpText("") +
       "ctxtbufRead: end, returning len 4\n";
    EXPECT_EQ(got, expect);
    rtxSetDiag(l.ctxt(), FALSE);

@@ -9,6 +9,7 @@
 
 #include "rtx.h"
 #include "failalloc.h"
+#include "stdoutcapture.h"
 #include "streamFixture.h"
 
 using zqtest::Context;
@@ -241,6 +242,42 @@ TEST(StreamDirectBuf, CloseEndsTheStreamBeneathWithoutLeaks)
    EXPECT_EQ(failAllocOutstanding(), 0);
 }
 
+TEST(StreamDirectBuf, BytesTheBufferHeldForTheStreamBeneathAreKept)
+{
+   // Input: read ahead and not yet delivered; output: written, not yet out.
+   std::string src = zqtest::patternBytes(3000, 12);
+   for (auto create : {rtxStreamDirectBufCreate, rtxStreamCtxtBufCreate}) {
+      Context c;
+      ASSERT_EQ(rtxStreamMemoryCreateReader(c.get(), (const ZQOCTET*)src.data(), 3000), 0);
+      std::string got(100, '\0');
+      ASSERT_EQ(rtxReadBytes(c.get(), (ZQOCTET*)&got[0], 100), 0);
+      ASSERT_EQ(create(c.get()), 0);
+      EXPECT_TRUE(zqtest::readStream(c.get(), 1500) == src.substr(100, 1500));
+   }
+   Context c;
+   FakeBackend f;
+   f.attach(c.get(), RTXSTREAM_SOCKET, RTXSTRMF_OUTPUT);
+   ASSERT_EQ(rtxWriteBytes(c.get(), (const ZQOCTET*)"early", 5), 0);
+   EXPECT_EQ(f.sink, "");
+   ASSERT_EQ(rtxStreamDirectBufCreate(c.get()), 0);
+   EXPECT_EQ(f.sink, "early");
+}
+
+TEST(StreamDirectBuf, CreateRefusesARecordWithoutItsOperations)
+{
+   Context c;
+   FakeBackend f;
+   f.attach(c.get(), RTXSTREAM_SOCKET, RTXSTRMF_INPUT);
+   ZQRTSTREAM* s = c.get()->pStream;
+   s->read = nullptr;
+   EXPECT_EQ(rtxStreamDirectBufCreate(c.get()), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(rtxStreamCtxtBufCreate(c.get()), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(c.get()->pStream, s);
+   s->flags = 0;
+   EXPECT_EQ(rtxStreamDirectBufCreate(c.get()), RTXERR_INVALID_PARAM);
+   EXPECT_EQ(c.get()->pStream, s);
+}
+
 TEST(StreamDirectBuf, OutputIsHeldAndFlushedToTheStreamBeneath)
 {
    Context c;
@@ -256,6 +293,61 @@ TEST(StreamDirectBuf, OutputIsHeldAndFlushedToTheStreamBeneath)
    EXPECT_TRUE(f.sink == "abc" + big);
    EXPECT_EQ(rtxStreamClose(c.get()), 0);
    EXPECT_EQ(f.closes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StreamDirectBuf, DecoderBacktracksWithMarkPosOverAFile)
+{
+   // One context, several messages from one file, each decoded twice: the
+   // decoder marks its position, reads on past the buffer, goes back.
+   std::string src = zqtest::patternBytes(40000, 13);
+   std::string path = zqtest::scratchPath("directbuf_backtrack.bin");
+   zqtest::writeFile(path, src);
+   Context c;
+   ASSERT_EQ(rtxStreamFileCreateReader(c.get(), path.c_str()), 0);
+   ASSERT_EQ(rtxStreamDirectBufCheck(c.get()), 0);
+   size_t at = 0;
+   for (ZQSIZE len : {10u, 3000u, 700u, 9000u, 1u}) {
+      SCOPED_TRACE(len);
+      ZQUINT32 pos = 0;
+      ASSERT_EQ(rtxMarkPos(c.get(), &pos), 0);
+      EXPECT_EQ(pos, at);
+      std::string first(len, '\0'), second(len, '\0');
+      ASSERT_EQ(rtxReadBytes(c.get(), (ZQOCTET*)&first[0], len), 0);
+      ASSERT_EQ(rtxResetToPos(c.get(), pos), 0);
+      ASSERT_EQ(rtxReadBytes(c.get(), (ZQOCTET*)&second[0], len), 0);
+      EXPECT_TRUE(first == src.substr(at, len));
+      EXPECT_TRUE(second == first);
+      at += len;
+      rtxMemReset(c.get());
+   }
+   EXPECT_EQ(rtxStreamClose(c.get()), 0);
+   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StreamDirectBuf, ReadTraceLines)
+{
+   std::string src = zqtest::patternBytes(64, 14);
+   Layered l(src);
+   ASSERT_EQ(rtxStreamDirectBufPreRead(l.ctxt(), 8), 0);
+   l.buf().byteIndex = 2;
+   rtxSetDiag(l.ctxt(), TRUE);
+   std::string got;
+   {
+      StdoutCapture cap;
+      EXPECT_EQ(l.read(4), src.substr(2, 4));
+      got = cap.take();
+   }
+   rtxSetDiag(l.ctxt(), FALSE);
+   EXPECT_EQ(got, "dirbufRead: copied 4 bytes from index 2\n"
+                  "dirbufRead - data read:\n" + zqtest::hexDumpText(src.substr(2, 4)));
 }
 
 }  // namespace

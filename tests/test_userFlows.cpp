@@ -4,16 +4,23 @@
 // the out-of-memory record.  Each test is a sequence of public calls a user
 // makes, checked for the bytes, statuses and texts the user sees, and (on
 // the counting allocator) for every block given back to where it came from.
+// 64-bit file offsets in the test's own stdio calls on every ABI.
+#define _FILE_OFFSET_BITS 64
+
 #include <gtest/gtest.h>
 
 #include <stdarg.h>
+#include <stdio.h>
 #include <string.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ctxTest.h"
 #include "rtx.h"
 #include "scopedCtxt.h"
+#include "streamFixture.h"
 
 using namespace ctxtest;
 
@@ -322,4 +329,191 @@ TEST_F(UserFlow, GrowthBufferWithNoElementGivesAnEmptyArray)
    EXPECT_EQ(nullptr, data);
    EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
    EXPECT_EQ(0u, buf.segments.count);
+}
+
+// ---- files: lost writes, positions after the caller's header, large files ---
+
+namespace {
+
+// Output through a file stream, named or attached, to a device that is full.
+struct FullDevice {
+   bool attached;
+   FILE* fp = nullptr;
+   int open(ZQCTXT* pctxt)
+   {
+      if (!attached) return rtxStreamFileCreateWriter(pctxt, "/dev/full");
+      fp = fopen("/dev/full", "wb");
+      return fp ? rtxStreamFileAttach(pctxt, fp, RTXSTRMF_OUTPUT) : RTXERR_FAILED;
+   }
+   ~FullDevice()
+   {
+      if (fp) fclose(fp);
+   }
+};
+
+std::string scratchFile(const char* name, const std::string& bytes)
+{
+   std::string path = zqtest::scratchPath(name);
+   zqtest::writeFile(path, bytes);
+   return path;
+}
+
+} // namespace
+
+TEST_F(UserFlow, WritesToAFullDeviceFail)
+{
+   for (bool attached : {false, true}) {
+      SCOPED_TRACE(attached ? "attached" : "named");
+      {
+         // A short message stays in stdio's buffer: the flush reports it.
+         FullDevice dev{attached};
+         ASSERT_EQ(0, dev.open(&ctxt));
+         ASSERT_EQ(0, encodeMessage(&ctxt, 11, 100));
+         EXPECT_EQ(RTXERR_WRITE, rtxStreamFlush(&ctxt));
+         EXPECT_EQ(RTXERR_WRITE, rtxErrGetLastError(&ctxt));
+         EXPECT_EQ(RTXERR_WRITE, rtxStreamClose(&ctxt));
+         rtxErrReset(&ctxt);
+      }
+      {
+         // Bits only, then close: the close flushes and reports.
+         FullDevice dev{attached};
+         ASSERT_EQ(0, dev.open(&ctxt));
+         ASSERT_EQ(0, rtxEncBits(&ctxt, 0x5, 3));
+         EXPECT_EQ(RTXERR_WRITE, rtxStreamClose(&ctxt));
+         EXPECT_EQ(RTXERR_WRITE, rtxErrGetFirstError(&ctxt));
+         rtxErrReset(&ctxt);
+      }
+      {
+         // A message larger than stdio's buffer fails while it is written,
+         // through the message buffer and the bit coder.
+         FullDevice dev{attached};
+         ASSERT_EQ(0, dev.open(&ctxt));
+         int stat = 0;
+         for (unsigned i = 0; i < 100 && stat == 0; i++) stat = encodeMessage(&ctxt, i, 4000);
+         EXPECT_EQ(RTXERR_WRITE, stat);
+         EXPECT_EQ(RTXERR_WRITE, rtxErrGetFirstError(&ctxt));
+         rtxStreamClose(&ctxt);
+         rtxErrReset(&ctxt);
+      }
+   }
+}
+
+TEST(FileFaults, DumpsAndPrintsReportReadAndWriteFailures)
+{
+   const ZQOCTET data[3] = {1, 2, 3};
+   std::string in = scratchFile("dumpin.bin", "abc\n");
+   std::string dir = "/";
+   Ctxt ctxt;
+   struct Case { const char* what; int got; int want; };
+   const Case cases[] = {
+      {"dump to a full device", rtxHexDumpToNamedFile("/dev/full", data, 3), RTXERR_WRITE},
+      {"file dump to a full device", rtxHexDumpFileContentsToFile(in.c_str(), "/dev/full"),
+       RTXERR_WRITE},
+      {"dump of a directory", rtxHexDumpFileContentsToFile(dir.c_str(), zqtest::scratchPath("o").c_str()),
+       RTXERR_READ},
+      {"print of a directory", rtxPrintToStreamFile(&ctxt, dir.c_str()), RTXERR_READ},
+      {"binary read of a directory",
+       [&] { ZQOCTET* p; size_t n; return rtxFileReadBinary(&ctxt, dir.c_str(), &p, &n); }(),
+       RTXERR_READ},
+      {"file write to a full device", rtxFileWriteBinary("/dev/full", data, 3), RTXERR_WRITE},
+      {"dump to a file that is fine", rtxHexDumpToNamedFile(zqtest::scratchPath("ok").c_str(), data, 3), 0},
+   };
+   for (const Case& c : cases) EXPECT_EQ(c.want, c.got) << c.what;
+}
+
+TEST_F(UserFlow, BacktrackingOnAFileWhoseHeaderTheCallerRead)
+{
+   std::string bytes = zqtest::patternBytes(5000, 3);
+   std::string path = scratchFile("backtrack.bin", bytes);
+   struct Case { size_t header, before, after; };
+   // Marks before the first read, inside the first buffer, and a reset that
+   // goes back further than the buffer holds.
+   const Case cases[] = {{10, 0, 5}, {10, 3, 5}, {0, 3, 5}, {100, 7, 3000}, {1, 1500, 2000}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.header << "/" << c.before << "/" << c.after);
+      FILE* fp = fopen(path.c_str(), "rb");
+      ASSERT_NE(nullptr, fp);
+      std::vector<char> header(c.header + 1);
+      ASSERT_EQ(c.header, fread(header.data(), 1, c.header, fp));
+      ASSERT_EQ(0, rtxStreamFileAttach(&ctxt, fp, RTXSTRMF_INPUT));
+
+      std::vector<ZQOCTET> got(c.after);
+      std::vector<ZQOCTET> skipped(c.before + 1);
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, skipped.data(), (ZQSIZE)c.before));
+      ZQUINT32 pos = 0;
+      ASSERT_EQ(0, rtxMarkPos(&ctxt, &pos));
+      EXPECT_EQ(c.before, pos);
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, got.data(), (ZQSIZE)c.after));
+      ASSERT_EQ(0, rtxResetToPos(&ctxt, pos));
+      std::fill(got.begin(), got.end(), 0);
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, got.data(), (ZQSIZE)c.after));
+      size_t from = c.header + c.before;
+      EXPECT_EQ(bytes.substr(from, c.after), std::string(got.begin(), got.end()));
+
+      // The stream's own mark and reset agree.
+      ASSERT_EQ(0, rtxStreamMark(&ctxt, 100));
+      ZQOCTET two[2], again[2];
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, two, 2));
+      ASSERT_EQ(0, rtxStreamReset(&ctxt));
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, again, 2));
+      EXPECT_EQ(0, memcmp(two, again, 2));
+      EXPECT_EQ(bytes.substr(from + c.after, 2), std::string((char*)again, 2));
+
+      EXPECT_EQ(0, rtxStreamClose(&ctxt));
+      fclose(fp);
+   }
+}
+
+TEST_F(UserFlow, SkipsNearTheEndOfThirtyTwoBitPositions)
+{
+   std::string path = scratchFile("skip.bin", "0123456789");
+   ZQOCTET b[2];
+   ASSERT_EQ(0, rtxStreamFileCreateReader(&ctxt, path.c_str()));
+   // All ones is no position: refused, nothing moves.
+   EXPECT_EQ(RTXERR_TOO_BIG, rtxStreamSkip(&ctxt, 0xFFFFFFFFu));
+   ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 2));
+   EXPECT_EQ(0, memcmp(b, "01", 2));
+   // From 2 on, the buffer holds the rest of the file: a skip past it must
+   // still end on a 32-bit position.
+   EXPECT_EQ(RTXERR_TOO_BIG, rtxStreamSkip(&ctxt, 0xFFFFFFFDu));
+   ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 2));
+   EXPECT_EQ(0, memcmp(b, "23", 2));
+   // A skip that fits goes past the end of the file: the next read says so.
+   rtxErrReset(&ctxt);
+   EXPECT_EQ(0, rtxStreamSkip(&ctxt, 0xFFFFFF00u));
+   EXPECT_EQ(RTXERR_END_OF_FILE, rtxReadBytes(&ctxt, b, 1));
+   EXPECT_EQ(0, rtxStreamClose(&ctxt));
+}
+
+TEST_F(UserFlow, FilesLargerThanTwoGigabytes)
+{
+   // A sparse file with a few bytes just past 2 GiB and past 3 GiB.
+   const off_t at2 = (off_t)0x80000000LL + 16, at3 = (off_t)0xC0000000LL;
+   std::string path = zqtest::scratchPath("large.bin");
+   FILE* w = fopen(path.c_str(), "wb");
+   ASSERT_NE(nullptr, w);
+   if (fseeko(w, at2, SEEK_SET) != 0 || fputs("beyond", w) < 0 || fseeko(w, at3, SEEK_SET) != 0 ||
+       fputs("further", w) < 0) {
+      fclose(w);
+      remove(path.c_str());
+      GTEST_SKIP() << "no sparse file of 3 GiB here";
+   }
+   ASSERT_EQ(0, fclose(w));
+
+   ZQOCTET b[8] = {0};
+   ASSERT_EQ(0, rtxStreamFileCreateReader(&ctxt, path.c_str()));
+   ASSERT_EQ(0, rtxStreamSkip(&ctxt, (ZQSIZE)at2));
+   ZQUINT32 pos = 0;
+   ASSERT_EQ(0, rtxMarkPos(&ctxt, &pos));
+   EXPECT_EQ((ZQUINT32)at2, pos);
+   ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 6));
+   EXPECT_EQ(0, memcmp(b, "beyond", 6));
+   ASSERT_EQ(0, rtxResetToPos(&ctxt, (ZQUINT32)at3));
+   ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 7));
+   EXPECT_EQ(0, memcmp(b, "further", 7));
+   ASSERT_EQ(0, rtxResetToPos(&ctxt, pos));
+   ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 6));
+   EXPECT_EQ(0, memcmp(b, "beyond", 6));
+   EXPECT_EQ(0, rtxStreamClose(&ctxt));
+   remove(path.c_str());
 }

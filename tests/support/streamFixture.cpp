@@ -72,6 +72,17 @@ std::string readStream(ZQCTXT* pctxt, ZQSIZE n)
    return out;
 }
 
+std::string hexDumpText(const std::string& bytes)
+{
+   FILE* fp = std::tmpfile();
+   rtxHexDumpToFile(fp, (const ZQOCTET*)bytes.data(), (ZQSIZE)bytes.size());
+   std::string out;
+   std::rewind(fp);
+   for (int ch; (ch = std::fgetc(fp)) != EOF;) out += (char)ch;
+   std::fclose(fp);
+   return out;
+}
+
 std::string patternBytes(size_t n, unsigned seed)
 {
    std::string s(n, '\0');

@@ -42,6 +42,9 @@ std::string errorText(ZQCTXT* pctxt);
    failure is a test failure and gives none). */
 std::string readStream(ZQCTXT* pctxt, ZQSIZE n);
 
+/* What rtxHexDumpToFile prints for the bytes (the trace's hex dumps). */
+std::string hexDumpText(const std::string& bytes);
+
 /* Deterministic bytes for message i. */
 std::string patternBytes(size_t n, unsigned seed);
 

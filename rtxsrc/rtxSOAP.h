@@ -1,0 +1,81 @@
+/*
+ * rtxSOAP.h - a small HTTP/1.1 client and server side for SOAP messages.
+ *
+ * A connection record ties a context to a TCP socket and to the parts of an
+ * endpoint URL.  The client connects, posts a request whose headers depend
+ * on the SOAP version, and reads the response status, headers and body
+ * (plain or chunked); the server accepts a connection and uses the same
+ * readers.  All input and output goes through the context's socket stream
+ * and message buffer, and every line sent or received is echoed to the
+ * diagnostic trace.  Failures are recorded with the module "rtxsrc/rtxSOAP".
+ *
+ * Peers are not trusted: a Content-Length or chunk size that is not a
+ * number, negative or too large is refused before anything is read, body
+ * storage grows only as bytes actually arrive, and header lines longer than
+ * the line buffer are cut and their rest consumed.
+ */
+#ifndef RTXSOAP_H
+#define RTXSOAP_H
+
+#include "rtxSocket.h"
+
+ZQRT_BEGIN_DECLS
+
+/* Seconds each of the three connection attempts may take by default. */
+#define RTXSOAP_CONNECT_TIMEOUT 15
+
+typedef struct ZQRTSoapConn {
+   ZQCTXT*     pctxt;
+   ZQRTSOCKET  socket;         /* -1 = none */
+   ZQUINT32    soapVersion;    /* 1 selects the SOAP 1.2 request headers */
+   const char* url;            /* endpoint; "http://" + a received Host */
+   char*       host;           /* heap copy; null without a URL */
+   ZQUINT32    port;           /* 80 when the URL gives none */
+   char*       path;           /* after the first "/" behind the host; may be null */
+   const char* soapAction;     /* sent with requests; set from received headers */
+   ZQBOOL      keepAlive;      /* "keep-alive" instead of "close" */
+   ZQBOOL      chunked;        /* the received body is chunked */
+   ZQUINT32    contentLength;  /* received body length (Content-Length or chunk total) */
+   ZQUINT32    connectTimeout; /* seconds per connection attempt (RTXSOAP_CONNECT_TIMEOUT) */
+} ZQRTSoapConn;
+
+/* Fills the record from the URL (which may be null) and makes sure the
+   context has a stream record.  A null record is a run-time assertion. */
+ZQRT_API int rtxSoapInitConn(ZQRTSoapConn* pSoapConn, ZQCTXT* pctxt,
+                             ZQUINT32 soapVersion, const char* url);
+/* Connects to host and port (three timed attempts) and attaches the socket
+   as the context's stream, readable and writable, owning the socket. */
+ZQRT_API int rtxSoapConnect(ZQRTSoapConn* pSoapConn);
+/* Accepts one connection on a listening socket and attaches it likewise. */
+ZQRT_API int rtxSoapAcceptConn(ZQRTSOCKET listenSocket, ZQRTSoapConn* pSoapConn);
+
+/* Writes "name: value\r\n"; a null value writes "name\r\n", a null name
+   only "\r\n". */
+ZQRT_API int rtxHttpPostHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value);
+/* Writes the request line and headers of a POST with this body length. */
+ZQRT_API int rtxHttpPost(ZQRTSoapConn* pSoapConn, ZQSIZE contentLength);
+/* Sends a complete request carrying the NUL-terminated UTF-8 message. */
+ZQRT_API int rtxSoapSendHttp(ZQRTSoapConn* pSoapConn, const ZQUTF8CHAR* message);
+
+/* Reads one line into buf (at most size - 1 characters and a NUL); CR LF,
+   a lone LF and the rest of a longer line are consumed.  RTXERR_END_OF_FILE
+   when a 0xFF byte ended it or size is 1 or less. */
+ZQRT_API int rtxSoapRecvHttpLine(ZQRTSoapConn* pSoapConn, char* buf, int size);
+/* 0 when the header name matches the pattern: letters without regard to
+   case, "-" matches any one character, "*" any run. */
+ZQRT_API int rtxHttpTagCmp(const char* name, const char* pattern);
+/* Applies one received header to the record. */
+ZQRT_API int rtxHttpParseHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value);
+/* Reads the status line and headers of a response (skipping 100 Continue
+   responses).  Statuses 0, 200, 400 and 500 return 0; any other records
+   RTXERR_HTTP with the status as its parameter. */
+ZQRT_API int rtxSoapRecvHttp(ZQRTSoapConn* pSoapConn);
+/* Reads the body.  With a Content-Length and *pContent null the body is
+   stored on the heap; a caller's *pContent must hold contentLength + 1
+   bytes.  A chunked body always goes to new heap storage.  The body is
+   followed by a NUL. */
+ZQRT_API int rtxSoapRecvHttpContent(ZQRTSoapConn* pSoapConn, ZQUTF8CHAR** pContent);
+
+ZQRT_END_DECLS
+
+#endif /* RTXSOAP_H */
