@@ -21,6 +21,7 @@
 
 #ifdef ZQRT_HAVE_ASN1C_PER
 #include <per_support.h>
+#include "benchPerSink.h"
 #endif
 
 namespace {
@@ -64,31 +65,6 @@ struct Ctxt {
 };
 
 #ifdef ZQRT_HAVE_ASN1C_PER
-// asn1c writes through a 32-byte staging area and a flush callback; the
-// callback appends to a flat buffer, as a user collecting the output would.
-struct PerSink {
-   std::vector<uint8_t> out = std::vector<uint8_t>(kBufSize);
-   size_t used = 0;
-   asn_per_outp_t po;
-   static int flush(const void* data, size_t size, void* key)
-   {
-      PerSink* s = static_cast<PerSink*>(key);
-      memcpy(s->out.data() + s->used, data, size);
-      s->used += size;
-      return 0;
-   }
-   void rewind(unsigned lead)
-   {
-      used = 0;
-      memset(&po, 0, sizeof po);
-      po.buffer = po.tmpspace;
-      po.nbits = 8 * sizeof po.tmpspace;
-      po.outper = flush;
-      po.op_key = this;
-      if (lead) per_put_few_bits(&po, 0, (int)lead);
-   }
-};
-
 asn_per_data_t perReader(const std::vector<ZQOCTET>& data, unsigned lead)
 {
    asn_per_data_t pd;
@@ -125,7 +101,7 @@ void BM_EncodeFewBits(benchmark::State& state)
    Ctxt ours({});
    Clock::duration tOurs{}, tPeer{};
 #ifdef ZQRT_HAVE_ASN1C_PER
-   PerSink peer;
+   PerSink peer(kBufSize);
 #endif
    for (auto _ : state) {
       auto t0 = Clock::now();
@@ -215,7 +191,7 @@ void BM_EncodeByteArray(benchmark::State& state)
    Ctxt ours({});
    Clock::duration tOurs{}, tPeer{}, tCopy{};
 #ifdef ZQRT_HAVE_ASN1C_PER
-   PerSink peer;
+   PerSink peer(kBufSize);
 #endif
    for (auto _ : state) {
       auto t0 = Clock::now();

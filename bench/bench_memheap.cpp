@@ -11,6 +11,12 @@
  *   Scale    cost per allocation of a message that fills 1 to 10,000 blocks,
  *            in a heap that has its blocks from an earlier message (Scale)
  *            and in a fresh one (ScaleFirst).
+ *   First    the first message of a fresh heap by allocation count, 100 to
+ *            100,000 allocations of 8 to 64 bytes: the cost per allocation
+ *            should not grow with the count.
+ *   Decode   a decoder's pattern: a tree of a few hundred nodes of 8 to 200
+ *            bytes, some strings grown by reallocation as their text
+ *            arrives, then a reset (glibc: each freed by hand).
  *
  * ratio = peer time / our time: above 1 means the heap is faster.  Linking
  * mimalloc replaces malloc for the whole program, so the glibc half and the
@@ -315,6 +321,71 @@ void ScaleFirst(benchmark::State& state)
    state.counters["peer_ns"] = benchmark::Counter(state.counters["peer_ns"] / sizes.size());
 }
 
+/* First message of a fresh heap, counted in allocations. */
+void FirstMessage(benchmark::State& state)
+{
+   const unsigned n = (unsigned)state.range(0);
+   std::vector<unsigned> sizes(n);
+   std::mt19937 rng(5);
+   for (auto& s : sizes) s = 8 + rng() % 57;
+   PeerState st;
+   sideBySide(state, 1,
+      [&] { Heap h; for (unsigned s : sizes) *(char*)rtxMemAlloc(&h.h, s) = 1; },
+      [&] { peerMessage(GLIBC, st, sizes); });
+   state.counters["ours_ns"] = benchmark::Counter(state.counters["ours_ns"] / n);
+   state.counters["peer_ns"] = benchmark::Counter(state.counters["peer_ns"] / n);
+}
+
+/* A decoded tree: each step allocates a node (8 to 200 bytes) or grows the
+ * string of the last node by reallocation (a quarter of the steps). */
+struct DecodeScript {
+   std::vector<unsigned> size;   /* 0: grow the current string */
+   DecodeScript() {
+      std::mt19937 rng(13);
+      for (int k = 0; k < 400; k++) {
+         if (k > 0 && rng() % 4 == 0) size.push_back(0);
+         else size.push_back(8 + rng() % 193);
+      }
+   }
+};
+
+void DecodeLike(benchmark::State& state)
+{
+   static const DecodeScript ds;
+   Heap h;
+   std::vector<void*> ptrs;
+   ptrs.reserve(ds.size.size());
+   auto run = [&](auto alloc, auto grow) {
+      void* str = nullptr;
+      size_t len = 0;
+      for (unsigned s : ds.size) {
+         if (s == 0 && str != nullptr) {
+            len += 16;
+            str = grow(str, len);
+            ((char*)str)[len - 1] = 1;
+            ptrs.back() = str;
+         } else {
+            str = alloc(s ? s : 16);
+            len = s ? s : 16;
+            *(char*)str = 1;
+            ptrs.push_back(str);
+         }
+      }
+   };
+   sideBySide(state, 1,
+      [&] {
+         ptrs.clear();
+         run([&](size_t n) { return rtxMemAlloc(&h.h, n); },
+             [&](void* q, size_t n) { return rtxMemHeapRealloc(&h.h, q, n); });
+         rtxMemHeapReset(&h.h);
+      },
+      [&] {
+         ptrs.clear();
+         run(__libc_malloc, __libc_realloc);
+         for (void* q : ptrs) __libc_free(q);
+      });
+}
+
 void peerArgs(benchmark::internal::Benchmark* b)
 {
    b->ArgName("peer");
@@ -329,5 +400,7 @@ BENCHMARK(Growth)->ArgNames({"peer", "doubling"})
    ->ArgsProduct({{GLIBC, TALLOC, MIMALLOC}, {1, 0}});
 BENCHMARK(Scale)->ArgName("blocks")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(ScaleFirst)->ArgName("blocks")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(FirstMessage)->ArgName("allocs")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(DecodeLike);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,7 @@
  * bench_stream.cpp - byte access through streams against what a user would
  * write by hand: a 64 MiB file read with rtxReadBytes through a file stream
  * against fread, written with rtxWriteBytes against fwrite, and the same
- * through memory streams against memcpy, in requests of 1 to 8192 bytes.
+ * through memory streams against memcpy, in requests of 1 to 65536 bytes.
  * The ratio counter is peer time / our time (above 1: ours is faster).
  */
 #include "benchSideBySide.h"
@@ -168,7 +168,7 @@ void MemoryWrite(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
-   for (int n : {1, 4, 64, 1024, 8192}) b->Arg(n);
+   for (int n : {1, 4, 16, 64, 1024, 4096, 8192, 65536}) b->Arg(n);
    b->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 

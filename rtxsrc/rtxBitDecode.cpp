@@ -69,7 +69,7 @@ static int decBitSlow(ZQCTXT* pctxt, ZQBOOL* pvalue)
    return rtxDecBit(pctxt, pvalue);
 }
 
-extern "C" int rtxDecBit(ZQCTXT* pctxt, ZQBOOL* pvalue)
+extern "C" int (rtxDecBit)(ZQCTXT* pctxt, ZQBOOL* pvalue)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    if (b->byteIndex >= b->size) return decBitSlow(pctxt, pvalue);

@@ -52,12 +52,12 @@ ZQRT_API int rtxMoveBitCursor(ZQCTXT* pctxt, int bitOffset);
  * Decoding a field is the hot path of every bit-oriented decoder: while the
  * field's bytes are in the buffer the value is taken here without a call;
  * anything else (refill, end of data, bad width) goes to the function.
- * Define ZQRT_NO_INLINE_BITS to call rtxDecBits always (DEC_BIT stays in
- * line). */
+ * Define ZQRT_NO_INLINE_BITS to call rtxDecBit and rtxDecBits always
+ * (DEC_BIT stays in line). */
 
 /* Eight buffer bytes from p as one big-endian word (compilers turn this into
    one load and a byte swap). */
-static inline ZQUINT64 rtxiBitWord(const ZQOCTET* p)
+ZQRT_FAST_INLINE ZQUINT64 rtxiBitWord(const ZQOCTET* p)
 {
    return ((ZQUINT64)p[0] << 56) | ((ZQUINT64)p[1] << 48) | ((ZQUINT64)p[2] << 40) |
           ((ZQUINT64)p[3] << 32) | ((ZQUINT64)p[4] << 24) | ((ZQUINT64)p[5] << 16) |
@@ -67,7 +67,7 @@ static inline ZQUINT64 rtxiBitWord(const ZQOCTET* p)
 /* Takes the next nbits (1..32) bits from w, the word of the 8 bytes from the
    current one on (at most 7 bits already read plus 32 fit), and advances the
    cursor past them. */
-static inline ZQUINT32 rtxiBitTake(ZQRTBuffer* b, ZQUINT64 w, ZQUINT32 nbits)
+ZQRT_FAST_INLINE ZQUINT32 rtxiBitTake(ZQRTBuffer* b, ZQUINT64 w, ZQUINT32 nbits)
 {
    ZQUINT32 used = 8u - (ZQUINT32)b->bitOffset, t = used + nbits;
    b->byteIndex += t >> 3;
@@ -77,7 +77,7 @@ static inline ZQUINT32 rtxiBitTake(ZQRTBuffer* b, ZQUINT64 w, ZQUINT32 nbits)
    return (ZQUINT32)((w << used) >> (64 - nbits));
 }
 
-static inline int rtxiDecBitsInline(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nbits)
+ZQRT_FAST_INLINE int rtxiDecBitsInline(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nbits)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    if (nbits - 1u < 32u && b->byteIndex < b->size && b->size - b->byteIndex >= 8) {
@@ -89,22 +89,23 @@ static inline int rtxiDecBitsInline(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nb
 }
 
 /* The current byte is in the buffer, so the bit is taken without a call;
-   otherwise rtxDecBit fetches it. */
-static inline int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
+   otherwise rtxDecBit fetches it.  A null pvalue skips the bit. */
+ZQRT_FAST_INLINE int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    if (b->byteIndex >= b->size) return rtxDecBit(pctxt, pvalue);
-   b->bitOffset = (ZQINT16)(b->bitOffset - 1);
-   *pvalue = (ZQBOOL)((b->data[b->byteIndex] >> b->bitOffset) & 1);
-   if (b->bitOffset == 0) { b->byteIndex++; b->bitOffset = 8; }
+   int k = b->bitOffset - 1;
+   if (pvalue) *pvalue = (ZQBOOL)((b->data[b->byteIndex] >> k) & 1);
+   if (k == 0) { b->byteIndex++; k = 8; }
+   b->bitOffset = (ZQINT16)k;
    return 0;
 }
 
-/* Same result as rtxDecBit; pvalue must not be null.  Each argument is
-   evaluated once. */
+/* Same result as rtxDecBit.  Each argument is evaluated once. */
 #define DEC_BIT(pctxt, pvalue) rtxiDecBitInline((pctxt), (pvalue))
 
 #ifndef ZQRT_NO_INLINE_BITS
+#define rtxDecBit(pctxt, pvalue) rtxiDecBitInline((pctxt), (pvalue))
 #define rtxDecBits(pctxt, pvalue, nbits) rtxiDecBitsInline((pctxt), (pvalue), (nbits))
 #endif
 

@@ -43,7 +43,7 @@ static int encBitsSlow(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
    return 0;
 }
 
-extern "C" int rtxEncBit(ZQCTXT* pctxt, ZQBOOL value)
+extern "C" int (rtxEncBit)(ZQCTXT* pctxt, ZQBOOL value)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    // A partial byte is always in the buffer; the test still guards a cursor

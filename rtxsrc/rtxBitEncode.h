@@ -46,7 +46,7 @@ ZQRT_API int rtxCopyBits(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits,
    unwritten bits are 0), so storing the word's bytes whole from the current
    byte on ORs the field into it and stores the new bytes with the bits
    after the field 0.  Only bytes that receive field bits are stored. */
-static inline void rtxiBitPut(ZQRTBuffer* b, ZQUINT32 value, ZQUINT32 nbits)
+ZQRT_FAST_INLINE void rtxiBitPut(ZQRTBuffer* b, ZQUINT32 value, ZQUINT32 nbits)
 {
    ZQUINT32 used = 8u - (ZQUINT32)b->bitOffset, t = used + nbits;
    ZQOCTET* p = b->data + b->byteIndex;
@@ -65,7 +65,7 @@ static inline void rtxiBitPut(ZQRTBuffer* b, ZQUINT32 value, ZQUINT32 nbits)
    if ((nbits & 7u) != 0) b->bitOffset = (ZQINT16)(8u - (t & 7u));
 }
 
-static inline int rtxiEncBitsInline(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
+ZQRT_FAST_INLINE int rtxiEncBitsInline(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    if (nbits - 1u < 32u && b->byteIndex < b->size && b->size - b->byteIndex >= 5) {
@@ -75,7 +75,23 @@ static inline int rtxiEncBitsInline(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbit
    return rtxEncBits(pctxt, value, nbits);
 }
 
+/* One bit while the current byte is in the buffer: a byte the bit begins is
+   stored whole (the bits after it 0), a partial byte gets the bit ORed in. */
+ZQRT_FAST_INLINE int rtxiEncBitInline(ZQCTXT* pctxt, ZQBOOL value)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   if (b->byteIndex >= b->size) return rtxEncBit(pctxt, value);
+   int k = b->bitOffset;
+   ZQOCTET* p = b->data + b->byteIndex;
+   if (k == 8) *p = (ZQOCTET)((value & 1u) << 7);
+   else *p = (ZQOCTET)(*p | ((value & 1u) << (k - 1)));
+   if (--k == 0) { b->byteIndex++; k = 8; }
+   b->bitOffset = (ZQINT16)k;
+   return 0;
+}
+
 #ifndef ZQRT_NO_INLINE_BITS
+#define rtxEncBit(pctxt, value) rtxiEncBitInline((pctxt), (value))
 #define rtxEncBits(pctxt, value, nbits) rtxiEncBitsInline((pctxt), (value), (nbits))
 #endif
 

@@ -17,6 +17,9 @@
 #define RTXBUFFER_H
 
 #include "rtxCommon.h"
+#include "rtxStream.h"
+
+#include <string.h>
 
 ZQRT_BEGIN_DECLS
 
@@ -36,6 +39,50 @@ ZQRT_API int rtxReadBytesSafe(ZQCTXT* pctxt, ZQOCTET* buffer, ZQSIZE bufsize, ZQ
    buffer operation) or to a new heap block the caller frees (true). */
 ZQRT_API int rtxReadBytesDynamic(ZQCTXT* pctxt, ZQOCTET** ppdata, ZQSIZE nocts,
                                  ZQBOOL* pMemAlloc);
+
+/* ---- in-line fast paths ----------------------------------------------------
+ * A generated codec moves most of its bytes a few at a time: requests of up
+ * to 64 bytes that fit the buffer are copied here without a call; anything else (refill,
+ * flush, growth, a stream that takes its bytes at once, a skip) goes to the
+ * function, which gives the same result.  The functions keep their own
+ * addresses.  Define ZQRT_NO_INLINE_BYTES to call them always. */
+
+ZQRT_FAST_INLINE int rtxiReadBytesInline(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   /* nocts - 1 < avail: 1 <= nocts <= size - byteIndex */
+   if (nocts - 1u < 64u && pdata != 0 && b->byteIndex < b->size &&
+       nocts - 1u < b->size - b->byteIndex) {
+      memcpy(pdata, b->data + b->byteIndex, nocts);
+      b->byteIndex += nocts;
+      pctxt->lastByte = pdata[nocts - 1];
+      return 0;
+   }
+   return rtxReadBytes(pctxt, pdata, nocts);
+}
+
+ZQRT_FAST_INLINE int rtxiWriteBytesInline(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   const ZQRTSTREAM* s = pctxt->pStream;
+   /* Outside stream mode, or a file or socket stream, or a held position:
+      the bytes go into the buffer. */
+   if (nocts - 1u < 64u && pdata != 0 && b->byteIndex < b->size &&
+       nocts - 1u < b->size - b->byteIndex &&
+       (s == 0 || (pctxt->flags & RTXCTXT_SETBUFPTR) != 0 || s->kind == RTXSTREAM_FILE ||
+        s->kind == RTXSTREAM_SOCKET || (s->flags & RTXSTRMF_POSMARKED) != 0)) {
+      memcpy(b->data + b->byteIndex, pdata, nocts);
+      b->byteIndex += nocts;
+      pctxt->lastByte = pdata[nocts - 1];
+      return 0;
+   }
+   return rtxWriteBytes(pctxt, pdata, nocts);
+}
+
+#ifndef ZQRT_NO_INLINE_BYTES
+#define rtxReadBytes(pctxt, pdata, nocts) rtxiReadBytesInline((pctxt), (pdata), (nocts))
+#define rtxWriteBytes(pctxt, pdata, nocts) rtxiWriteBytesInline((pctxt), (pdata), (nocts))
+#endif
 
 ZQRT_API int rtxCopyAsciiText(ZQCTXT* pctxt, const char* text);
 ZQRT_API int rtxCopyUTF8Text(ZQCTXT* pctxt, const ZQUTF8CHAR* text);

@@ -23,6 +23,15 @@
 #define ZQRT_VERSION 100
 #define ZQRT_VERSION_STRING "0.1.0"
 
+/* In-line fast paths of hot calls (bits, small byte moves).  They are
+ * forced in line: in call-heavy code GCC otherwise keeps them as separate
+ * functions, and the call costs more than the path. */
+#if defined(__GNUC__)
+#  define ZQRT_FAST_INLINE static inline __attribute__((always_inline))
+#else
+#  define ZQRT_FAST_INLINE static inline
+#endif
+
 #ifdef __cplusplus
 #  define ZQRT_BEGIN_DECLS extern "C" {
 #  define ZQRT_END_DECLS }

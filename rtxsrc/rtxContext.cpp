@@ -12,7 +12,10 @@
 #include "rtxDList.h"
 #include "rtxErrPriv.h"
 #include "rtxIntToCharStr.h"
+#include "rtxMemHeapPriv.h"
 #include "rtxMemory.h"
+
+#include <stddef.h>
 
 #include <string.h>
 
@@ -223,30 +226,240 @@ void rtxCtxtClearFlag(ZQCTXT* pctxt, ZQUINT32 mask)
    pctxt->flags &= ~mask;
 }
 
-/* ---- element-name stack (tail = top) ------------------------------------- */
+/* ---- element-name stack (tail = top) -------------------------------------
+ *
+ * Generated code pushes and pops a name for every element it codes, so the
+ * nodes are not heap elements: each heap keeps a slab of name slots (system
+ * memory, made on first use, freed with the heap record) and the stack of
+ * one context at a time, the slab's owner, takes slot d for the node at
+ * depth d.  A push is then a few stores and a pop an unlink, and the index
+ * text of an array element is written into its slot's own buffer instead of
+ * a heap text.  Other contexts on the same heap, stacks deeper than the
+ * slab and array names too long for a slot use heap nodes and heap texts as
+ * before; every reader of the stack sees the same list either way.
+ *
+ * The stack's owner gives the slab up when its stack empties.  A slot node
+ * is known by its address: the top of a stack of depth d is the owner's
+ * slot d - 1 or a heap node.  The zero headers in front of the node and of
+ * the text carry no code guard, so a slot given to rtxMemHeapFreePtr by
+ * mistake is refused instead of being read as a heap element. */
+
+namespace {
+
+const unsigned kNameSlots = 64;
+const unsigned kSlotText = 48;   /* "name[4294967295]" with a name of 35 */
+
+struct NameSlot {
+   ZQRTMemElem noGuard;          /* zero: no heap element header */
+   ZQRTDListNode node;
+   ZQRTMemElem noTextGuard;      /* the same in front of text */
+   char text[kSlotText];
+};
+static_assert(offsetof(NameSlot, node) == sizeof(ZQRTMemElem), "header before node");
+static_assert(offsetof(NameSlot, text) == offsetof(NameSlot, noTextGuard) + sizeof(ZQRTMemElem),
+              "header before text");
+
+} // namespace
+
+struct ZQRTNameSlab {
+   NameSlot slot[kNameSlots];
+};
+
+/* The slot for the next push onto pctxt's stack when it has to be claimed
+ * first, or null for a heap node. */
+static NameSlot* claimSlot(ZQCTXT* pctxt)
+{
+   ZQUINT32 d = pctxt->elemNameStack.count;
+   if (d >= kNameSlots) return 0;
+   if (!pctxt->pMemHeap && rtxMemHeapCreate(pctxt) != 0) return 0;
+   ZQRTMemHeapExt* x = zqrt_mem::extOf(pctxt->pMemHeap);
+   if (x->nameOwner && x->nameOwner != pctxt) return 0;
+   if (!x->nameSlab) {
+      x->nameSlab = (ZQRTNameSlab*)pctxt->pMemHeap->allocFunc(sizeof(ZQRTNameSlab));
+      if (!x->nameSlab) return 0;
+      memset(x->nameSlab, 0, sizeof(ZQRTNameSlab));
+   }
+   x->nameOwner = pctxt;
+   return &x->nameSlab->slot[d];
+}
+
+/* The owner's slot for the next push, without claiming; null when the
+ * context does not own the slab or the stack is as deep as the slab. */
+static inline NameSlot* ownSlot(const ZQCTXT* pctxt)
+{
+   ZQRTMemHeap* h = pctxt->pMemHeap;
+   ZQUINT32 d = pctxt->elemNameStack.count;
+   if (h) {
+      ZQRTMemHeapExt* x = zqrt_mem::extOf(h);
+      if (x->nameOwner == pctxt && d < kNameSlots) return &x->nameSlab->slot[d];
+   }
+   return 0;
+}
+
+static inline void linkTop(ZQRTDList* st, ZQRTDListNode* n, void* data)
+{
+   ZQRTDListNode* t = st->tail;
+   n->data = data;
+   n->next = 0;
+   n->prev = t;
+   if (t) t->next = n;
+   else st->head = n;
+   st->tail = n;
+   st->count++;
+}
+
+/* The slot that holds node n, or null for a heap node.  Only the slab's
+ * owner ever links its slots, and it owns the slab while any is linked. */
+static inline NameSlot* slotOf(const ZQCTXT* pctxt, const ZQRTDListNode* n)
+{
+   ZQRTMemHeap* h = pctxt->pMemHeap;
+   if (!h) return 0;
+   const char* slab = (const char*)zqrt_mem::extOf(h)->nameSlab;
+   if ((size_t)((const char*)n - slab) >= sizeof(ZQRTNameSlab)) return 0;
+   return (NameSlot*)((char*)n - offsetof(NameSlot, node));
+}
+
+/* The owner gives the slab up with its last name. */
+static inline void noteEmpty(ZQCTXT* pctxt)
+{
+   if (pctxt->pMemHeap) {
+      ZQRTMemHeapExt* x = zqrt_mem::extOf(pctxt->pMemHeap);
+      if (x->nameOwner == pctxt) x->nameOwner = 0;
+   }
+}
+
+/* Takes the top node off: a slot goes back to the slab, a heap node to the
+ * heap. */
+static inline void unlinkTop(ZQCTXT* pctxt, ZQRTDListNode* top, NameSlot* s)
+{
+   ZQRTDList* st = &pctxt->elemNameStack;
+   if (!s) {
+      rtxDListFreeNode(pctxt, st, top);
+   } else {
+      ZQRTDListNode* p = top->prev;
+      st->tail = p;
+      if (p) p->next = 0;
+      else st->head = 0;
+      st->count--;
+   }
+   if (st->count == 0) noteEmpty(pctxt);
+}
+
+void rtxiCtxtClearNames(ZQCTXT* pctxt)
+{
+   ZQRTDList* st = &pctxt->elemNameStack;
+   if (!rtxMemHeapIsEmpty(pctxt)) {
+      for (ZQRTDListNode* n = st->head; n;) {
+         ZQRTDListNode* next = n->next;
+         if (!slotOf(pctxt, n)) rtxMemHeapFreePtr(pctxt, n);
+         n = next;
+      }
+   }
+   rtxDListInit(st);
+   noteEmpty(pctxt);
+}
+
+static int __attribute__((noinline)) pushNameSlow(ZQCTXT* pctxt, const ZQUTF8CHAR* name)
+{
+   NameSlot* s = claimSlot(pctxt);
+   if (s) {
+      linkTop(&pctxt->elemNameStack, &s->node, (void*)name);
+      return 0;
+   }
+   return rtxDListAppend(pctxt, &pctxt->elemNameStack, (void*)name) ? 0 : RTXERR_NO_MEMORY;
+}
 
 int rtxCtxtPushElemName(ZQCTXT* pctxt, const ZQUTF8CHAR* elemName)
 {
-   return rtxDListAppend(pctxt, &pctxt->elemNameStack, (void*)elemName)
-             ? 0 : RTXERR_NO_MEMORY;
+   NameSlot* s = ownSlot(pctxt);
+   if (!s) return pushNameSlow(pctxt, elemName);
+   linkTop(&pctxt->elemNameStack, &s->node, (void*)elemName);
+   return 0;
 }
 
-const ZQUTF8CHAR* rtxCtxtPopElemName(ZQCTXT* pctxt)
+static const ZQUTF8CHAR* __attribute__((noinline)) popNameSlow(ZQCTXT* pctxt)
 {
    ZQRTDListNode* top = pctxt->elemNameStack.tail;
    if (!top) return 0;
    const ZQUTF8CHAR* name = (const ZQUTF8CHAR*)top->data;
-   rtxDListFreeNode(pctxt, &pctxt->elemNameStack, top);
+   unlinkTop(pctxt, top, slotOf(pctxt, top));
    return name;
 }
 
-int rtxCtxtPushArrayElemName(ZQCTXT* pctxt, const ZQUTF8CHAR* elemName, ZQSIZE idx)
+const ZQUTF8CHAR* rtxCtxtPopElemName(ZQCTXT* pctxt)
 {
+   /* A slot with a name below it: an unlink and nothing else. */
+   ZQRTDList* st = &pctxt->elemNameStack;
+   ZQRTDListNode* top = st->tail;
+   if (top && st->count > 1 && slotOf(pctxt, top)) {
+      ZQRTDListNode* p = top->prev;
+      st->tail = p;
+      p->next = 0;
+      st->count--;
+      return (const ZQUTF8CHAR*)top->data;
+   }
+   return popNameSlow(pctxt);
+}
+
+/* Writes idx in decimal at p; returns the number of digits. */
+static inline unsigned putDecimal(char* p, ZQSIZE idx)
+{
+   if (idx < 10) {
+      p[0] = (char)('0' + idx);
+      return 1;
+   }
+   if (idx < 100) {
+      p[0] = (char)('0' + idx / 10);
+      p[1] = (char)('0' + idx % 10);
+      return 2;
+   }
+   char tmp[10];
+   unsigned k = 0;
+   do {
+      tmp[k++] = (char)('0' + idx % 10);
+      idx /= 10;
+   } while (idx);
+   for (unsigned i = 0; i < k; i++) p[i] = tmp[k - 1 - i];
+   return k;
+}
+
+/* Writes "name[idx]" into the slot's text; false when the name is too long
+ * for it.  Names are short: a byte loop beats two library calls. */
+static inline bool putIndexedText(NameSlot* s, const ZQUTF8CHAR* name, ZQSIZE idx)
+{
+   char* t = s->text;
+   /* name, "[", at most 10 digits, "]", NUL */
+   const unsigned maxName = kSlotText - 13;
+   unsigned len = 0;
+   while (name[len] != 0) {
+      if (len == maxName) return false;
+      t[len] = (char)name[len];
+      len++;
+   }
+   t[len++] = '[';
+   len += putDecimal(t + len, idx);
+   t[len++] = ']';
+   t[len] = 0;
+   return true;
+}
+
+static int __attribute__((noinline)) pushArrayNameSlow(ZQCTXT* pctxt,
+                                                       const ZQUTF8CHAR* elemName, ZQSIZE idx)
+{
+   NameSlot* s = claimSlot(pctxt);
+   if (s && putIndexedText(s, elemName, idx)) {
+      linkTop(&pctxt->elemNameStack, &s->node, s->text);
+      return 0;
+   }
    char digits[32];
    int stat = rtxSizeToCharStr(idx, digits, sizeof digits, 0);
    if (stat < 0) return LOG_RTERR(pctxt, stat);
    char* text = rtxStrDynJoin(pctxt, (const char*)elemName, "[", digits, "]", 0);
    if (!text) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+   if (s) {
+      linkTop(&pctxt->elemNameStack, &s->node, text);
+      return 0;
+   }
    stat = rtxCtxtPushElemName(pctxt, (const ZQUTF8CHAR*)text);
    if (stat != 0) {
       rtxMemHeapFreePtr(pctxt, text);
@@ -255,11 +468,24 @@ int rtxCtxtPushArrayElemName(ZQCTXT* pctxt, const ZQUTF8CHAR* elemName, ZQSIZE i
    return 0;
 }
 
+int rtxCtxtPushArrayElemName(ZQCTXT* pctxt, const ZQUTF8CHAR* elemName, ZQSIZE idx)
+{
+   NameSlot* s = ownSlot(pctxt);
+   if (!s || !putIndexedText(s, elemName, idx))
+      return pushArrayNameSlow(pctxt, elemName, idx);
+   linkTop(&pctxt->elemNameStack, &s->node, s->text);
+   return 0;
+}
+
 ZQBOOL rtxCtxtPopArrayElemName(ZQCTXT* pctxt)
 {
-   if (!pctxt->elemNameStack.tail) return FALSE;
-   const ZQUTF8CHAR* name = rtxCtxtPopElemName(pctxt);
-   rtxMemHeapFreePtr(pctxt, (void*)name);
+   ZQRTDListNode* top = pctxt->elemNameStack.tail;
+   if (!top) return FALSE;
+   void* name = top->data;
+   NameSlot* s = slotOf(pctxt, top);
+   unlinkTop(pctxt, top, s);
+   /* A text in the slot's buffer goes with the slot. */
+   if (!s || name != s->text) rtxMemHeapFreePtr(pctxt, name);
    return TRUE;
 }
 

@@ -1,7 +1,8 @@
 /*
  * rtxCtxtPriv.h - internal: where the context meets its attached stream
- * and print stream.  Defined in rtxContextPos.cpp beside the position
- * functions, which are the other stream-aware parts of the context.
+ * and print stream (defined in rtxContextPos.cpp beside the position
+ * functions, which are the other stream-aware parts of the context), and
+ * the element-name stack's reset (rtxContext.cpp).
  */
 #ifndef RTXCTXTPRIV_H
 #define RTXCTXTPRIV_H
@@ -14,6 +15,10 @@ ZQBOOL rtxiCtxtStreamUsesCtxtBuf(const ZQCTXT* pctxt);
 
 /* First steps of rtxFreeContext: release the stream, then the print stream. */
 void rtxiCtxtReleaseStreams(ZQCTXT* pctxt);
+
+/* Empties the element-name stack: heap nodes go back to the heap (unless
+ * it is already empty), slot nodes to their slab.  Used by rtxErrReset. */
+void rtxiCtxtClearNames(ZQCTXT* pctxt);
 
 /* After a heap reset or free-all: a dynamic message buffer that was a heap
  * element and did not survive is forgotten, so that the next message makes

@@ -7,14 +7,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "rtxDiagPriv.h"
 #include "rtxHexDump.h"
 #include "rtxPrintStreamPriv.h"
 
-static ZQBOOL g_diagEnabled = FALSE;
+ZQBOOL rtxiDiagGlobal = FALSE;
 
 ZQBOOL rtxDiagEnabled(ZQCTXT* pctxt)
 {
-   if (g_diagEnabled) return TRUE;
+   if (rtxiDiagGlobal) return TRUE;
    return (pctxt != nullptr && (pctxt->flags & RTXCTXT_DIAG) != 0) ? TRUE : FALSE;
 }
 
@@ -30,8 +31,8 @@ ZQBOOL rtxSetDiag(ZQCTXT* pctxt, ZQBOOL value)
 
 ZQBOOL rtxSetGlobalDiag(ZQBOOL value)
 {
-   ZQBOOL prev = g_diagEnabled;
-   g_diagEnabled = value ? TRUE : FALSE;
+   ZQBOOL prev = rtxiDiagGlobal;
+   rtxiDiagGlobal = value ? TRUE : FALSE;
    return prev;
 }
 

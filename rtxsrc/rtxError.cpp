@@ -17,6 +17,7 @@
  * the return value only, so recording can never recurse.
  */
 #include "rtxError.h"
+#include "rtxCtxtPriv.h"
 #include "rtxErrPriv.h"
 #include "rtxDList.h"
 #include "rtxIntToCharStr.h"
@@ -356,8 +357,7 @@ static void forgetRecords(ZQCTXT* pctxt)
 
 void rtxErrReset(ZQCTXT* pctxt)
 {
-   rtxDListFreeNodes(pctxt, &pctxt->elemNameStack);
-   rtxDListInit(&pctxt->elemNameStack);
+   rtxiCtxtClearNames(pctxt);
    if (rtxMemHeapIsEmpty(pctxt)) {
       forgetRecords(pctxt);
       return;

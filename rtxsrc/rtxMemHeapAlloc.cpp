@@ -170,18 +170,42 @@ static void* __attribute__((noinline)) allocSlow(void* ppvMemHeap, size_t nbytes
       return allocRaw(h, nbytes);
    unsigned need = nbytes == 0 ? 2u : (unsigned)u + 1;
 
+   ZQRTMemHeapExt* x = extOf(h);
    ZQRTMemBlk* first = h->curMemBlk;
+   unsigned fullMax = 0;
    if (first != nullptr) {
-      ZQRTMemBlk* b = first;
-      do {
-         if (b->maxFreeElem >= need) {
-            void* p = allocFromBlk(h, b, need);
+      if (x->fullHead == first && need > x->fullMax) {
+         /* Every other block would be passed over: only the current one
+          * can serve. */
+         if (first->maxFreeElem >= need) {
+            void* p = allocFromBlk(h, first, need);
             if (p) return p;
          }
-         b = (ZQRTMemBlk*)b->link.pnext;
-      } while (b != first);
+         fullMax = x->fullMax;
+         if (first->maxFreeElem > fullMax) fullMax = first->maxFreeElem;
+      } else {
+         ZQRTMemBlk* b = first;
+         do {
+            if (b->maxFreeElem >= need) {
+               void* p = allocFromBlk(h, b, need);
+               if (p) {
+                  /* Carving made b's maxFreeElem unknown. */
+                  if (b != first) x->fullHead = nullptr;
+                  return p;
+               }
+            }
+            /* Below need now, exact or a bound. */
+            if (b->maxFreeElem > fullMax) fullMax = b->maxFreeElem;
+            b = (ZQRTMemBlk*)b->link.pnext;
+         } while (b != first);
+      }
    }
-   return allocNewBlk(h, need);
+   void* p = allocNewBlk(h, need);
+   if (p) {
+      x->fullHead = h->curMemBlk;
+      x->fullMax = fullMax;
+   }
+   return p;
 }
 
 void* rtxMemHeapAlloc(void* ppvMemHeap, size_t nbytes)

@@ -22,6 +22,7 @@ void rtxMemHeapInvalidPtrHook(void* ppvMemHeap, const void* mem_p)
 static inline void freeElem(ZQRTMemHeap* h, ZQRTMemElem* e)
 {
    ZQRTMemBlk* b = blkOfElem(e);
+   noteBlkChanged(h, b);
    unsigned eu = e->nunits;
    unsigned ei = e->beginOff;
    ZQRTMemElem* n = e + eu;

@@ -40,6 +40,15 @@
  * prevOff, 0, and the anchor is never chosen.  maxFreeElem never under-states
  * the largest free element (0xffff = unknown) and lets a search skip blocks.
  *
+ * Full blocks.  The heap record is a ZQRTMemHeapExt: after the public fields
+ * it remembers, while fullHead is the current block, a bound fullMax on the
+ * maxFreeElem of every other block.  A request above the bound that the
+ * current block cannot serve would pass over all those blocks untouched in
+ * the search, so it goes straight to a new block: the first message of a
+ * fresh heap costs the same per allocation at any size.  Anything that may
+ * raise another block's maxFreeElem, or moves curMemBlk outside the
+ * allocator, forgets the bound (fullHead = null).
+ *
  * Raw block: ZQRTMemRawBlk (link, size), padding to a multiple of 8, an
  * element header whose nunits/prevOff bytes hold the code guard, beginOff 0,
  * flags RTMEM_RAW, then the data.  A raw block serves requests of more than
@@ -82,7 +91,27 @@ void _rtxMemCheckReport(const ZQRTMemBlk* pMemBlk, const ZQRTMemElem* pElem,
 void _rtxMemCheckReportRaw(const ZQRTMemRawBlk* pRawBlk, const char* file, int line,
                            int errNum, const char* errText);
 
+struct ZQRTNameSlab;
+
+/* The heap record with the library's private state after the public fields. */
+struct ZQRTMemHeapExt {
+   ZQRTMemHeap pub;
+   ZQRTMemBlk* fullHead;        /* see "Full blocks" above; null: no bound */
+   unsigned fullMax;
+   ZQRTNameSlab* nameSlab;      /* element-name nodes (rtxContext), or null */
+   const void* nameOwner;       /* context whose stack uses the slab, or null */
+};
+
 namespace zqrt_mem {
+
+inline ZQRTMemHeapExt* extOf(ZQRTMemHeap* h) { return (ZQRTMemHeapExt*)h; }
+
+/* Block b changed in a way that may raise its maxFreeElem. */
+inline void noteBlkChanged(ZQRTMemHeap* h, const ZQRTMemBlk* b) {
+   ZQRTMemHeapExt* x = extOf(h);
+   if (x->fullHead != b) x->fullHead = nullptr;
+}
+inline void forgetFullBlks(ZQRTMemHeap* h) { extOf(h)->fullHead = nullptr; }
 
 inline ZQRTMemHeap* heapOf(void* ppvMemHeap) {
    return ppvMemHeap ? *static_cast<ZQRTMemHeap**>(ppvMemHeap) : nullptr;
@@ -187,6 +216,7 @@ inline void offerMaxFree(ZQRTMemBlk* b, unsigned n) {
 
 /* Block ring. */
 inline void blkUnlink(ZQRTMemHeap* h, ZQRTMemBlk* b) {
+   forgetFullBlks(h);
    if (b->link.pnext == &b->link) {
       h->curMemBlk = nullptr;
    } else {

@@ -95,6 +95,7 @@ void* rtxMemHeapRealloc(void* ppvMemHeap, void* mem_p, size_t nbytes)
    }
 
    ZQRTMemBlk* b = blkOfElem(e);
+   noteBlkChanged(h, b);
    ZQRTMemElem* n = nextElem(e);
    unsigned o = e->nunits;
    unsigned need = (unsigned)(nbytes / RTXMEM_UNIT + ((nbytes % RTXMEM_UNIT) != 0)) + 1;

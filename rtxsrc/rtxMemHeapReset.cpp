@@ -113,6 +113,7 @@ void rtxMemHeapReset(void* ppvMemHeap)
       l = next;
    }
 
+   forgetFullBlks(h);
    ZQRTMemBlk* first = h->curMemBlk;
    if (first == nullptr) return;
    if (!(h->flags & RTMH_FREEEMPTYBLOCKS)) {
@@ -157,6 +158,7 @@ void rtxMemHeapFreeAll(void* ppvMemHeap)
    }
    h->rawBlkList.pnext = h->rawBlkList.pprev = &h->rawBlkList;
 
+   forgetFullBlks(h);
    ZQRTMemBlk* first = h->curMemBlk;
    if (first != nullptr) {
       ZQRTMemBlk* b = first;

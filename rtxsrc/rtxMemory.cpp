@@ -36,8 +36,13 @@ int rtxMemHeapCreateExt(void* ppvMemHeap, ZQMallocFunc malloc_func,
    /* Without a free function nothing could ever be given back. */
    if (free_func == nullptr) return RTXERR_INVALID_PARAM;
    if (malloc_func == nullptr) return RTXERR_NO_MEMORY;
-   ZQRTMemHeap* h = (ZQRTMemHeap*)malloc_func(sizeof(ZQRTMemHeap));
-   if (h == nullptr) return RTXERR_NO_MEMORY;
+   ZQRTMemHeapExt* x = (ZQRTMemHeapExt*)malloc_func(sizeof(ZQRTMemHeapExt));
+   if (x == nullptr) return RTXERR_NO_MEMORY;
+   x->fullHead = nullptr;
+   x->fullMax = 0;
+   x->nameSlab = nullptr;
+   x->nameOwner = nullptr;
+   ZQRTMemHeap* h = &x->pub;
    h->rawBlkList.pnext = h->rawBlkList.pprev = &h->rawBlkList;
    h->curMemBlk = nullptr;
    h->defBlkSize = g_defBlkSize;
@@ -203,6 +208,12 @@ void rtxMemHeapRelease(void* ppvMemHeap)
    if (h == nullptr) return;
    if (h->refCnt > 0 && --h->refCnt > 0) return;
    rtxMemHeapFreeAll(ppvMemHeap);
+   ZQRTMemHeapExt* x = extOf(h);
+   if (x->nameSlab) {
+      h->freeFunc(x->nameSlab);
+      x->nameSlab = nullptr;
+      x->nameOwner = nullptr;
+   }
    if (h->flags & RTMH_FREEHEAPREC) h->freeFunc(h);
    *(ZQRTMemHeap**)ppvMemHeap = nullptr;
 }

@@ -39,7 +39,7 @@ static int readInPieces(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE n)
    return 0;
 }
 
-int rtxReadBytes(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
+int (rtxReadBytes)(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
 {
    if (nocts == 0) return 0;
    // Fast path: the bytes are in the buffer.

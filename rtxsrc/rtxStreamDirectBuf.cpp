@@ -15,6 +15,7 @@
 #include "rtxStreamDirectBuf.h"
 #include "rtxBuffer.h"
 #include "rtxDiag.h"
+#include "rtxDiagPriv.h"
 #include "rtxErrPriv.h"
 #include "rtxMemory.h"
 #include "rtxStreamLayerPriv.h"
@@ -126,7 +127,7 @@ static int dirbufRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
    ZQUINT32 held = heldBytes(b);
    // Fast path: the bytes are held, no mark is to be looked after and
    // nobody traces.
-   if (pdata != 0 && n - 1 < held && !markHeld(pctxt) && !rtxDiagEnabled(pctxt)) {
+   if (pdata != 0 && n - 1 < held && !markHeld(pctxt) && !rtxiDiagOn(pctxt)) {
       memcpy(pdata, b->data + b->byteIndex, n);
       b->byteIndex += n;
       return (int)n;

@@ -30,7 +30,7 @@ static int writeThrough(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE n)
    return 0;
 }
 
-int rtxWriteBytes(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
+int (rtxWriteBytes)(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
 {
    if (nocts == 0) return 0;
    if (pdata == 0) return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);

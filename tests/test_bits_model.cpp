@@ -127,8 +127,9 @@ void runEncodeModel(unsigned seed, Sink sink)
       std::string what;
       if (kind < 15) {
          ZQBOOL v = (ZQBOOL)(rng() % 4);           // only bit 0 counts
-         what = "rtxEncBit";
-         stat = rtxEncBit(&ctxt, v);
+         // The header's in-line path, or the function itself.
+         what = op % 2 ? "(rtxEncBit)" : "rtxEncBit";
+         stat = op % 2 ? (rtxEncBit)(&ctxt, v) : rtxEncBit(&ctxt, v);
          ref.put(v & 1);
       }
       else if (kind < 55) {
@@ -296,7 +297,8 @@ void runDecodeModel(unsigned seed, Source source)
       if (kind < 10) {
          ZQBOOL bit = 7;
          what = "rtxDecBit";
-         stat = rtxDecBit(&ctxt, (rng() % 8) ? &bit : nullptr);
+         ZQBOOL* dest = (rng() % 8) ? &bit : nullptr;
+         stat = op % 2 ? (rtxDecBit)(&ctxt, dest) : rtxDecBit(&ctxt, dest);
          need = 1;
          if (stat == 0 && bit != 7) { ASSERT_EQ(bit, refBit(msg, pos)) << what; }
       }

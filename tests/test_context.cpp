@@ -440,6 +440,120 @@ TEST_F(CtxTest, ArrayElementNames)
    EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
 }
 
+/* The element path of an error recorded now. */
+static std::string pathOfNewError(ZQCTXT* c)
+{
+   rtxErrSetNewData(c, RTXERR_INVALID_ENUM, "rtxsrc/rtxTest", 1);
+   const ZQRTErrInfo* r = (const ZQRTErrInfo*)c->errInfo.list.tail->data;
+   std::string path = r->elemName ? (const char*)r->elemName : "";
+   rtxErrFreeParms(c);
+   return path;
+}
+
+static std::string joined(const std::vector<std::string>& names)
+{
+   std::string s;
+   for (const auto& n : names) s += (s.empty() ? "" : ".") + n;
+   return s;
+}
+
+/* Deep stacks mixing plain names, array names and array names too long to
+ * be short, over several messages of one context, each message left with
+ * names on the stack at its reset. */
+TEST_F(CtxTest, NamePathsAtAnyDepthAcrossMessages)
+{
+   static const char* const plain[] = {"alpha", "b", "gamma-delta"};
+   const char* longName = "aVeryLongElementNameOfFortyCharactersXY";
+   for (int msg = 0; msg < 3; msg++) {
+      SCOPED_TRACE(msg);
+      std::vector<std::string> expect;
+      const int depth = 100 - 20 * msg;
+      for (int i = 0; i < depth; i++) {
+         switch (i % 3) {
+         case 0:
+            ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"item", i * 1001u));
+            expect.push_back("item[" + std::to_string(i * 1001u) + "]");
+            break;
+         case 1:
+            ASSERT_EQ(0, rtxCtxtPushElemName(&ctxt, (const ZQUTF8CHAR*)plain[i % 3]));
+            expect.push_back(plain[i % 3]);
+            break;
+         default:
+            ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)longName, 7));
+            expect.push_back(std::string(longName) + "[7]");
+         }
+         if (i == 0 || i == 63 || i == 64 || i == depth - 1) {
+            ASSERT_EQ(joined(expect), pathOfNewError(&ctxt)) << "depth " << i + 1;
+         }
+      }
+      ASSERT_EQ((ZQUINT32)depth, ctxt.elemNameStack.count);
+      /* Pop back to 10, then push again over the popped depths. */
+      for (int i = depth - 1; i >= 10; i--) {
+         if (i % 3 == 1) {
+            EXPECT_EQ((const ZQUTF8CHAR*)plain[1], rtxCtxtPopElemName(&ctxt));
+         } else {
+            EXPECT_TRUE(rtxCtxtPopArrayElemName(&ctxt));
+         }
+         expect.pop_back();
+      }
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"x", 5));
+      expect.push_back("x[5]");
+      EXPECT_EQ(joined(expect), pathOfNewError(&ctxt));
+      rtxMemHeapCheck(&ctxt, __FILE__, __LINE__);
+      rtxMemReset(&ctxt);
+      EXPECT_EQ(0u, ctxt.elemNameStack.count);
+      EXPECT_EQ(nullptr, ctxt.elemNameStack.head);
+   }
+}
+
+/* Contexts on one heap each keep their own path, whichever pushes first and
+ * however their pushes interleave. */
+TEST_F(CtxTest, ContextsSharingAHeapKeepTheirOwnPaths)
+{
+   ZQCTXT other;
+   ASSERT_EQ(0, rtxInitContextExt(&other, testMalloc, testRealloc, testFree));
+   rtxCtxtSetMemHeap(&other, &ctxt);
+   for (int round = 0; round < 2; round++) {
+      SCOPED_TRACE(round);
+      ZQCTXT* first = round ? &other : &ctxt;
+      ZQCTXT* second = round ? &ctxt : &other;
+      ASSERT_EQ(0, rtxCtxtPushElemName(first, (const ZQUTF8CHAR*)"a"));
+      ASSERT_EQ(0, rtxCtxtPushElemName(second, (const ZQUTF8CHAR*)"b"));
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(first, (const ZQUTF8CHAR*)"s", 2));
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(second, (const ZQUTF8CHAR*)"t", 3));
+      EXPECT_EQ("a.s[2]", pathOfNewError(first));
+      EXPECT_EQ("b.t[3]", pathOfNewError(second));
+      /* The first empties its stack; then both push again. */
+      EXPECT_TRUE(rtxCtxtPopArrayElemName(first));
+      EXPECT_EQ((const ZQUTF8CHAR*)"a", rtxCtxtPopElemName(first));
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(second, (const ZQUTF8CHAR*)"u", 4));
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(first, (const ZQUTF8CHAR*)"v", 5));
+      EXPECT_EQ("b.t[3].u[4]", pathOfNewError(second));
+      EXPECT_EQ("v[5]", pathOfNewError(first));
+      rtxErrReset(first);
+      rtxErrReset(second);
+      EXPECT_EQ(0u, first->elemNameStack.count);
+      EXPECT_EQ(0u, second->elemNameStack.count);
+      rtxMemHeapCheck(&ctxt, __FILE__, __LINE__);
+   }
+   rtxFreeContext(&other);
+}
+
+/* Code that pops an array name with the plain pop and frees the text, as
+ * it may when the text was always a heap text, does no harm. */
+TEST_F(CtxTest, FreeingAPoppedArrayTextIsHarmless)
+{
+   ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"item", 12));
+   const ZQUTF8CHAR* text = rtxCtxtPopElemName(&ctxt);
+   ASSERT_NE(nullptr, text);
+   EXPECT_STREQ("item[12]", (const char*)text);
+   rtxMemFreePtr(&ctxt, text);
+   rtxMemHeapCheck(&ctxt, __FILE__, __LINE__);
+   ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"next", 1));
+   EXPECT_STREQ("next[1]", top());
+   EXPECT_TRUE(rtxCtxtPopArrayElemName(&ctxt));
+}
+
 TEST_F(CtxTest, NamePushesWithoutMemory)
 {
    ASSERT_TRUE(exhaustHeap(&ctxt));

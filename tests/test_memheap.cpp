@@ -341,6 +341,47 @@ TEST_F(HeapFixture, NextFitPrefersTheSmallerOfTwoNeighbouringFits)
    check();
 }
 
+/* Once the first blocks are full a fresh heap sends requests straight to
+ * a new block; space given back in one of the full blocks must be found
+ * again, whichever call gives it back. */
+TEST_F(HeapFixture, SpaceFreedInAFullBlockIsFoundAgain)
+{
+   const struct {
+      const char* how;
+      void* (*giveBack)(void* heap, void* const* p);   /* returns the room */
+   } cases[] = {
+      {"free", [](void* h, void* const* p) {
+          for (int k = 1; k <= 16; k++) rtxMemHeapFreePtr(h, p[k]);
+          return p[1];
+       }},
+      {"unref", [](void* h, void* const* p) {
+          for (int k = 1; k <= 16; k++) rtxMemHeapAutoPtrUnref(h, p[k]);
+          return p[1];
+       }},
+      {"shrink", [](void* h, void* const* p) {
+          rtxMemHeapRealloc(h, p[0], 8);
+          return (void*)((char*)p[0] + 16);
+       }},
+   };
+   for (const auto& c : cases) {
+      SCOPED_TRACE(c.how);
+      /* A 1500-byte element and 120-byte ones (16 units) over many blocks,
+       * the current one left with less than a 1400-byte request needs. */
+      std::vector<void*> ptrs{rtxMemHeapAlloc(&heap, 1500)};
+      ZQRTMemBlk* firstBlk = blk();
+      while (ptrs.size() < 200 || ownerSize(blk(), blk()->freeElemOff) >= 177)
+         ptrs.push_back(rtxMemHeapAlloc(&heap, 120));
+      ASSERT_NE(blk(), firstBlk);
+      ASSERT_EQ(blkOfElem(hdr(ptrs[16])), firstBlk);
+      void* room = c.giveBack(&heap, ptrs.data());
+      long calls = failAllocCalls();
+      EXPECT_EQ(rtxMemHeapAlloc(&heap, 1400), room);
+      EXPECT_EQ(failAllocCalls(), calls);
+      check();
+      rtxMemHeapFreeAll(&heap);
+   }
+}
+
 TEST_F(HeapFixture, UseSysAllocMakesEveryAllocationRaw)
 {
    setFlags(RTMH_USESYSALLOC);

@@ -495,25 +495,32 @@ TEST(SoapExchange, RequestBytesAndChunkedResponse)
 // caller's again afterwards.
 TEST(SoapExchange, MessageInsideTheContextBuffer)
 {
-   Listener l;
-   std::string request;
-   Peer peer(l, [&](int fd) { request = recvUntil(fd, "</env:Envelope>"); });
-   Client cl(l.port, 0);
-   ASSERT_EQ(0, rtxSoapConnect(&cl.conn));
-   static ZQOCTET msgBuf[512];
-   memcpy(msgBuf, kEnvelope, sizeof kEnvelope);
-   ASSERT_EQ(0, rtxInitContextBuffer(cl.p, msgBuf, sizeof msgBuf));
-   ZQRTBuffer before = cl.p->buffer;
-   ASSERT_EQ(0, rtxSoapSendHttp(&cl.conn, msgBuf));
-   peer.join();
-   EXPECT_EQ(before.data, cl.p->buffer.data);
-   EXPECT_EQ(before.size, cl.p->buffer.size);
-   EXPECT_EQ(before.byteIndex, cl.p->buffer.byteIndex);
-   EXPECT_EQ(0, cl.p->pStream->flags & RTXSTRMF_USECTXTBUF);
-   size_t at = request.find("\r\n\r\n");
-   ASSERT_NE(std::string::npos, at);
-   EXPECT_EQ(kEnvelope, request.substr(at + 4));
-   EXPECT_EQ(0u, request.find("POST /services/calc HTTP/1.1\r\n"));
+   // Short and longer than the local buffer that serves while sending.
+   for (size_t fill : { (size_t)0, (size_t)3000 }) {
+      Listener l;
+      std::string msg = std::string(kEnvelope).insert(strlen("<?xml version=\"1.0\"?>"),
+                                                      std::string(fill, ' '));
+      std::string request;
+      Peer peer(l, [&](int fd) { request = recvUntil(fd, "</env:Envelope>"); });
+      Client cl(l.port, 0);
+      ASSERT_EQ(0, rtxSoapConnect(&cl.conn));
+      static ZQOCTET msgBuf[4096];
+      memcpy(msgBuf, msg.c_str(), msg.size() + 1);
+      ASSERT_EQ(0, rtxInitContextBuffer(cl.p, msgBuf, sizeof msgBuf));
+      ZQRTBuffer before = cl.p->buffer;
+      ASSERT_EQ(0, rtxSoapSendHttp(&cl.conn, msgBuf));
+      peer.join();
+      EXPECT_EQ(before.data, cl.p->buffer.data);
+      EXPECT_EQ(before.size, cl.p->buffer.size);
+      EXPECT_EQ(before.byteIndex, cl.p->buffer.byteIndex);
+      EXPECT_EQ(0, cl.p->pStream->flags & RTXSTRMF_USECTXTBUF);
+      size_t at = request.find("\r\n\r\n");
+      ASSERT_NE(std::string::npos, at);
+      EXPECT_TRUE(msg == request.substr(at + 4)) << fill;
+      EXPECT_EQ(0u, request.find("POST /services/calc HTTP/1.1\r\n"));
+      EXPECT_NE(std::string::npos,
+                request.find("Content-Length: " + std::to_string(msg.size()) + "\r\n"));
+   }
 }
 
 TEST(SoapExchange, ErrorStatusAndPeerFailures)
@@ -670,4 +677,37 @@ TEST(SoapExchange, OneContextManyMessages)
       rtxMemReset(p);
    }
    EXPECT_EQ(0u, rtxErrGetErrorCnt(p));
+}
+
+// A header line far longer than the line buffer, over a socket: it is cut,
+// its rest consumed, and the headers after it still apply.
+TEST(SoapExchange, LongHeaderLineFromPeer)
+{
+   Listener l;
+   Peer peer(l, [&](int fd) {
+      recvUntil(fd, "</env:Envelope>");
+      sendAll(fd, "HTTP/1.1 200 OK\r\nX-Long: " + std::string(5000, 'a') +
+                     "\r\nContent-Length: 2\r\n\r\nok");
+   });
+   Client cl(l.port, 0);
+   ASSERT_EQ(0, rtxSoapConnect(&cl.conn));
+   ASSERT_EQ(0, rtxSoapSendHttp(&cl.conn, (const ZQUTF8CHAR*)kEnvelope));
+   rtxSetDiag(cl.p, TRUE);
+   std::string trace;
+   int stat;
+   {
+      StdoutCapture out;
+      stat = rtxSoapRecvHttp(&cl.conn);
+      trace = out.take();
+   }
+   EXPECT_EQ(0, stat);
+   EXPECT_EQ(2u, cl.conn.contentLength);
+   // Every line is echoed; the long one as far as it was kept (1023 bytes).
+   EXPECT_EQ("HTTP/1.1 200 OK\nX-Long: " + std::string(1023 - 8, 'a') +
+             "\nContent-Length: 2\n\n", trace);
+   rtxSetDiag(cl.p, FALSE);
+   ZQUTF8CHAR* content = nullptr;
+   EXPECT_EQ(0, rtxSoapRecvHttpContent(&cl.conn, &content));
+   EXPECT_EQ("ok", body(content));
+   peer.join();
 }

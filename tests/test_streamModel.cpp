@@ -111,7 +111,9 @@ void runReadModel(unsigned seed, ReadSource source)
       switch (op) {
       case 0: case 1: case 2: case 3: {  // read into a destination
          out.assign(n, '\0');
-         int stat = rtxReadBytes(p, n ? (ZQOCTET*)&out[0] : 0, n);
+         // The header's in-line path, or the function itself.
+         ZQOCTET* dest = n ? (ZQOCTET*)&out[0] : 0;
+         int stat = op < 2 ? rtxReadBytes(p, dest, n) : (rtxReadBytes)(p, dest, n);
          if (!fits) {
             ASSERT_EQ(RTXERR_END_OF_FILE, stat);
             ended = true;
@@ -269,7 +271,9 @@ void runWriteModel(unsigned seed, WriteTarget target)
       SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) +
                    " n " + std::to_string(n) + " pos " + std::to_string(pos));
       if (op < 5) {
-         ASSERT_EQ(0, rtxWriteBytes(p, (const ZQOCTET*)msg.data() + pos, n));
+         // The header's in-line path, or the function itself.
+         const ZQOCTET* src = (const ZQOCTET*)msg.data() + pos;
+         ASSERT_EQ(0, op < 3 ? rtxWriteBytes(p, src, n) : (rtxWriteBytes)(p, src, n));
       }
       else if (op < 7) {
          // The encoders' way: make room, then fill the buffer in place.
