@@ -69,8 +69,10 @@ ZQRTArrayList* rtxNewArrayList(ZQCTXT* pctxt, ZQUINT32 capacity) {
 
 void rtxFreeArrayList(ZQCTXT* pctxt, ZQRTArrayList* pList) {
    if (pList == nullptr) return;
-   // The node is the allocation; its data points inside it.
-   for (ZQRTDListNode* node = pList->segments.head; node != nullptr;) {
+   // The node is the allocation; its data points inside it.  An empty heap
+   // means the segments went with a free or release of it.
+   ZQRTDListNode* node = rtxMemHeapIsEmpty(pctxt) ? nullptr : pList->segments.head;
+   while (node != nullptr) {
       ZQRTDListNode* next = node->next;
       rtxMemFreePtr(pctxt, node);
       node = next;

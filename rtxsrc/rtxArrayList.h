@@ -40,7 +40,8 @@ typedef struct ZQRTArrayListIter {
 /* capacity 0 means 10.  A null list is ignored; New gives null on failure. */
 ZQRT_API void rtxArrayListInit(ZQRTArrayList* pList, ZQUINT32 capacity);
 ZQRT_API ZQRTArrayList* rtxNewArrayList(ZQCTXT* pctxt, ZQUINT32 capacity);
-/* Frees every segment and empties the list; not the record or the items. */
+/* Frees every segment (unless the heap was already freed under them) and
+ * empties the list; not the record or the items. */
 ZQRT_API void rtxFreeArrayList(ZQCTXT* pctxt, ZQRTArrayList* pList);
 
 /* Appends; the item's index is stored through pindex unless that is null.

@@ -14,6 +14,7 @@
 #include "rtxIntToCharStr.h"
 #include "rtxMemHeapPriv.h"
 #include "rtxMemory.h"
+#include "rtxUTF8.h"
 
 #include <stddef.h>
 
@@ -382,7 +383,15 @@ static const ZQUTF8CHAR* __attribute__((noinline)) popNameSlow(ZQCTXT* pctxt)
    ZQRTDListNode* top = pctxt->elemNameStack.tail;
    if (!top) return 0;
    const ZQUTF8CHAR* name = (const ZQUTF8CHAR*)top->data;
-   unlinkTop(pctxt, top, slotOf(pctxt, top));
+   NameSlot* s = slotOf(pctxt, top);
+   /* An indexed name written into its slot is handed out as a heap text, as
+      one pushed on a heap node is: the slot's text is overwritten by the
+      next push at this depth, and the caller may keep what it popped. */
+   if (s && name == (const ZQUTF8CHAR*)s->text) {
+      name = rtxUTF8Strdup(pctxt, name);
+      if (!name) return 0;
+   }
+   unlinkTop(pctxt, top, s);
    return name;
 }
 
@@ -391,7 +400,8 @@ const ZQUTF8CHAR* rtxCtxtPopElemName(ZQCTXT* pctxt)
    /* A slot with a name below it: an unlink and nothing else. */
    ZQRTDList* st = &pctxt->elemNameStack;
    ZQRTDListNode* top = st->tail;
-   if (top && st->count > 1 && slotOf(pctxt, top)) {
+   NameSlot* s = top ? slotOf(pctxt, top) : 0;
+   if (s && st->count > 1 && top->data != s->text) {
       ZQRTDListNode* p = top->prev;
       st->tail = p;
       p->next = 0;

@@ -10,13 +10,11 @@
 
 #include "rtxDList.h"
 #include "rtxErrPriv.h"
+#include "rtxListPriv.h"
 #include "rtxMemory.h"
 
 #include <stdint.h>
 #include <string.h>
-
-#include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -193,30 +191,11 @@ static inline bool ownData(const ZQRTDListNode* p) {
 
 // Frees the data of the list's nodes, each block once however many nodes
 // hold it: a value shared by several entries goes back to the heap once.
-// Duplicates are found in a sorted copy of the pointers; without memory for
-// it, each node is compared with the ones before it.
 static void freeListData(ZQCTXT* pctxt, const ZQRTDList* pList) {
-   size_t n = 0;
-   for (const ZQRTDListNode* p = pList->head; p != nullptr; p = p->next) n += ownData(p);
-   if (n == 0) return;
-   void** v = n <= SIZE_MAX / sizeof(void*)
-      ? (void**)rtxMemHeapSysAlloc(pctxt, n * sizeof(void*)) : nullptr;
-   if (v != nullptr) {
-      size_t k = 0;
-      for (const ZQRTDListNode* p = pList->head; p != nullptr; p = p->next)
-         if (ownData(p)) v[k++] = p->data;
-      std::sort(v, v + n, std::less<void*>());
-      for (size_t i = 0; i < n; i++)
-         if (i == 0 || v[i] != v[i - 1]) rtxMemFreePtr(pctxt, v[i]);
-      rtxMemHeapSysFreePtr(pctxt, v);
-      return;
-   }
-   for (const ZQRTDListNode* p = pList->head; p != nullptr; p = p->next) {
-      if (!ownData(p)) continue;
-      const ZQRTDListNode* q = pList->head;
-      while (q != p && q->data != p->data) q = q->next;
-      if (q == p) rtxMemFreePtr(pctxt, p->data);
-   }
+   rtxiFreeNodeDataOnce(
+      pList->head, ownData, [pctxt](void* d) { rtxMemFreePtr(pctxt, d); },
+      [pctxt](size_t nbytes) { return rtxMemHeapSysAlloc(pctxt, nbytes); },
+      [pctxt](void* v) { rtxMemHeapSysFreePtr(pctxt, v); });
 }
 
 // Frees the nodes (and, with withData, their data) unless the heap is

@@ -65,7 +65,10 @@ int rtxDynBitSetInit(ZQCTXT* pctxt, ZQRTDynBitSet* pbitset, ZQUINT16 incr) {
 
 int rtxDynBitSetFree(ZQCTXT* pctxt, ZQRTDynBitSet* pbitset) {
    if (pbitset == nullptr) return 0;
-   int stat = pbitset->data != nullptr ? rtxMemFreePtr(pctxt, pbitset->data) : 0;
+   // An empty heap means the bytes went with a free or release of it; a
+   // null context still gets the heap's status.
+   int stat = pbitset->data != nullptr && (pctxt == nullptr || !rtxMemHeapIsEmpty(pctxt))
+      ? rtxMemFreePtr(pctxt, pbitset->data) : 0;
    pbitset->data = nullptr;
    pbitset->nbytes = pbitset->maxbit = pbitset->incr = 0;
    return stat;

@@ -23,7 +23,8 @@ typedef struct ZQRTDynBitSet {
  * recorded (the set is then empty with no bytes, and grows on first use).
  * A null set is a run-time assertion failure. */
 ZQRT_API int rtxDynBitSetInit(ZQCTXT* pctxt, ZQRTDynBitSet* pbitset, ZQUINT16 incr);
-/* Frees the bytes and clears the counts; the heap's status. */
+/* Frees the bytes (unless the heap was already freed under them) and clears
+ * the counts; the heap's status. */
 ZQRT_API int rtxDynBitSetFree(ZQCTXT* pctxt, ZQRTDynBitSet* pbitset);
 /* The destination gets its own copy of the bytes and the counts; on
  * RTXERR_NO_MEMORY (recorded) it is left as it was.  Null sets are

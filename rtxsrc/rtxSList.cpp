@@ -5,6 +5,8 @@
 #include "rtxSList.h"
 #include "rtxMemory.h"
 
+#include "rtxListPriv.h"
+
 #include <stdlib.h>
 
 namespace {
@@ -20,15 +22,29 @@ void listFree(const ZQRTSList* pList, void* p) {
    else free(p);
 }
 
-void freeNodes(ZQRTSList* pList, bool freeData) {
+void freeNodes(ZQRTSList* pList, bool withData) {
    if (pList == nullptr) return;
    // An empty heap means the nodes went with a reset or release of it:
    // there is nothing left to free, only the record to clear.
    ZQRTSListNode* p = (pList->pctxt != nullptr && rtxMemHeapIsEmpty(pList->pctxt))
       ? nullptr : pList->head;
+   if (withData && p != nullptr) {
+      // Each block once, however many nodes hold it; the sorted copy of the
+      // pointers lives in memory a heap reset does not touch.
+      ZQCTXT* pctxt = pList->pctxt;
+      rtxiFreeNodeDataOnce(
+         pList->head, [](const ZQRTSListNode* n) { return n->data != nullptr; },
+         [pList](void* d) { listFree(pList, d); },
+         [pctxt](size_t nbytes) {
+            return pctxt != nullptr ? rtxMemSysAlloc(pctxt, nbytes) : malloc(nbytes);
+         },
+         [pctxt](void* v) {
+            if (pctxt != nullptr) rtxMemSysFreePtr(pctxt, v);
+            else free(v);
+         });
+   }
    while (p != nullptr) {
       ZQRTSListNode* next = p->next;
-      if (freeData && p->data != nullptr) listFree(pList, p->data);
       listFree(pList, p);
       p = next;
    }

@@ -46,8 +46,9 @@ ZQRT_API ZQBOOL rtxSListFind(const ZQRTSList* pList, const void* pData);
 /* Unlinks and frees the first node holding pData; the data is left alone. */
 ZQRT_API void rtxSListRemove(ZQRTSList* pList, const void* pData);
 
-/* Free every node (rtxSListFreeAll also each non-null data pointer, through
- * the list's allocator), then leave the list empty with the same context. */
+/* Free every node (rtxSListFreeAll also each non-null data pointer once,
+ * however many nodes hold it, through the list's allocator), then leave the
+ * list empty with the same context. */
 ZQRT_API void rtxSListFree(ZQRTSList* pList);
 ZQRT_API void rtxSListFreeAll(ZQRTSList* pList);
 

@@ -199,6 +199,22 @@ TEST(ArrayList, Iteration) {
    rtxFreeArrayList(&ctxt, &list);
 }
 
+TEST(ArrayList, HeapFreedUnderTheList) {
+   // The segments went with the heap: freeing the list afterwards touches
+   // none of them, and the list works again on the next message.
+   Ctxt ctxt;
+   ZQRTArrayList list;
+   rtxArrayListInit(&list, 2);
+   for (int msg = 0; msg < 3; msg++) {
+      for (int i = 0; i < 5; i++) ASSERT_EQ(rtxArrayListAdd(&ctxt, &list, P(i), nullptr), 0);
+      rtxMemFree(&ctxt);
+      rtxFreeArrayList(&ctxt, &list);
+      EXPECT_EQ(list.size, 0u);
+      EXPECT_EQ(list.segments.count, 0u);
+      EXPECT_EQ(list.segments.head, nullptr);
+   }
+}
+
 // A context on the counting allocator: every block back at the end.
 class ArrayListAlloc : public ctxtest::CtxFixture {};
 

@@ -541,17 +541,34 @@ TEST_F(CtxTest, ContextsSharingAHeapKeepTheirOwnPaths)
 
 /* Code that pops an array name with the plain pop and frees the text, as
  * it may when the text was always a heap text, does no harm. */
-TEST_F(CtxTest, FreeingAPoppedArrayTextIsHarmless)
+/* An indexed name popped with the plain pop is the caller's heap text: it
+   can be freed, and it keeps its value when later names are pushed at the
+   same depth (at the bottom of the stack and above another name). */
+TEST_F(CtxTest, APoppedArrayTextIsTheCallersHeapText)
 {
-   ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"item", 12));
-   const ZQUTF8CHAR* text = rtxCtxtPopElemName(&ctxt);
-   ASSERT_NE(nullptr, text);
-   EXPECT_STREQ("item[12]", (const char*)text);
-   rtxMemFreePtr(&ctxt, text);
-   rtxMemHeapCheck(&ctxt, __FILE__, __LINE__);
-   ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"next", 1));
-   EXPECT_STREQ("next[1]", top());
-   EXPECT_TRUE(rtxCtxtPopArrayElemName(&ctxt));
+   for (int depth = 0; depth < 2; depth++) {
+      if (depth) {
+         ASSERT_EQ(0, rtxCtxtPushElemName(&ctxt, (const ZQUTF8CHAR*)"outer"));
+      }
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"item", 12));
+      const ZQUTF8CHAR* kept = rtxCtxtPopElemName(&ctxt);
+      ASSERT_NE(nullptr, kept);
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"other", 3));
+      EXPECT_STREQ("item[12]", (const char*)kept);
+      EXPECT_TRUE(rtxCtxtPopArrayElemName(&ctxt));
+
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"item", 13));
+      const ZQUTF8CHAR* text = rtxCtxtPopElemName(&ctxt);
+      ASSERT_NE(nullptr, text);
+      EXPECT_STREQ("item[13]", (const char*)text);
+      EXPECT_EQ(0, rtxMemFreePtr(&ctxt, text));
+      EXPECT_EQ(0, rtxMemFreePtr(&ctxt, kept));
+      rtxMemHeapCheck(&ctxt, __FILE__, __LINE__);
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"next", 1));
+      EXPECT_STREQ("next[1]", top());
+      EXPECT_TRUE(rtxCtxtPopArrayElemName(&ctxt));
+      if (depth) rtxCtxtPopElemName(&ctxt);
+   }
 }
 
 TEST_F(CtxTest, NamePushesWithoutMemory)

@@ -207,6 +207,24 @@ TEST(DynBitSet, NullSetsAreAssertions) {
    rtxDynBitSetFree(&ctxt, &s);
 }
 
+TEST(DynBitSet, HeapFreedUnderTheSet) {
+   // The bytes went with the heap: Free only clears the set, which then
+   // grows again from nothing.
+   Ctxt ctxt;
+   ZQRTDynBitSet s;
+   ASSERT_EQ(rtxDynBitSetInit(&ctxt, &s, 0), 0);
+   ASSERT_EQ(rtxDynBitSetSetBit(&ctxt, &s, 300), 0);
+   rtxMemFree(&ctxt);
+   EXPECT_EQ(rtxDynBitSetFree(&ctxt, &s), 0);
+   EXPECT_EQ(s.data, nullptr);
+   EXPECT_EQ(s.nbytes, 0);
+   EXPECT_EQ(s.maxbit, 0);
+   ASSERT_EQ(rtxDynBitSetSetBit(&ctxt, &s, 2), 0);
+   EXPECT_EQ(bits(s), "001");
+   EXPECT_EQ(rtxDynBitSetFree(nullptr, &s), RTXERR_NULL_POINTER);   // no heap to free to
+   EXPECT_EQ(s.data, nullptr);
+}
+
 // A context on the counting allocator: every block back at the end.
 class DynBitSetAlloc : public ctxtest::CtxFixture {};
 

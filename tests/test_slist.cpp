@@ -165,6 +165,33 @@ TEST(SList, FreeKeepsDataFreeAllFreesIt) {
    rtxSListFreeAll(nullptr);
 }
 
+TEST(SList, FreeAllFreesSharedDataOnce) {
+   // Two nodes holding one block: it is freed once (a second free() would
+   // abort the process).
+   ZQRTSList list;
+   rtxSListInit(&list);
+   void* shared = malloc(16);
+   rtxSListAppend(&list, shared);
+   rtxSListAppend(&list, malloc(16));
+   rtxSListAppend(&list, shared);
+   rtxSListFreeAll(&list);
+   EXPECT_EQ(items(list), V{});
+
+   // On a heap: a block also referenced elsewhere loses one reference only,
+   // however many nodes hold it.
+   Ctxt ctxt;
+   rtxSListInitEx(&ctxt, &list);
+   void* counted = rtxMemAlloc(&ctxt, 8);
+   rtxMemAutoPtrRef(&ctxt, counted);   // held by another container too
+   void* own = rtxMemAlloc(&ctxt, 8);
+   for (void* d : { counted, own, counted, counted }) rtxSListAppend(&list, d);
+   rtxSListFreeAll(&list);
+   EXPECT_EQ(items(list), V{});
+   EXPECT_TRUE(rtxMemHeapCheckPtr(&ctxt, counted));
+   EXPECT_EQ(rtxMemAutoPtrGetRefCount(&ctxt, counted), 1);
+   EXPECT_FALSE(rtxMemHeapCheckPtr(&ctxt, own));
+}
+
 TEST(SList, HeapReleasedUnderTheList) {
    // The nodes went with the heap: freeing the list afterwards only clears
    // it, and it works again on the next message.
@@ -197,4 +224,19 @@ TEST_F(SListAlloc, FailedAllocationLeavesTheListAlone) {
    EXPECT_NE(rtxSListAppend(&list, P(2)), nullptr);
    EXPECT_EQ(items(list), (V{ P(0), P(1), P(2) }));
    rtxSListFree(&list);
+}
+
+TEST_F(SListAlloc, FreeAllWithoutScratchMemoryStillFreesOnce) {
+   using namespace ctxtest;
+   ZQRTSList list;
+   rtxSListInitEx(&ctxt, &list);
+   void* shared = rtxMemAlloc(&ctxt, 8);
+   rtxMemAutoPtrRef(&ctxt, shared);   // held by another container too
+   void* own = rtxMemAlloc(&ctxt, 8);
+   for (void* d : { shared, own, shared }) ASSERT_NE(rtxSListAppend(&list, d), nullptr);
+   ASSERT_TRUE(exhaustHeap(&ctxt));
+   rtxSListFreeAll(&list);
+   EXPECT_EQ(items(list), V{});
+   EXPECT_EQ(rtxMemAutoPtrGetRefCount(&ctxt, shared), 1);
+   EXPECT_FALSE(rtxMemHeapCheckPtr(&ctxt, own));
 }
