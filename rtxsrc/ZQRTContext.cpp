@@ -8,6 +8,8 @@
 #include <string.h>
 
 #include "rtxCharStr.h"
+#include "rtxDiagBitTrace.h"
+#include "rtxMemBuf.h"
 #include "rtxError.h"
 #include "rtxMemory.h"
 #include "rtxStreamBuffered.h"
@@ -39,6 +41,23 @@ static ZQRTSTREAM* rebindLayer(void* extra, ZQCTXT* from, ZQCTXT* to)
    return ((Desc*)extra)->underStream;
 }
 
+/* A memory buffer on the moved record's heap takes its storage from the
+   new place. */
+static void rebindMemBuf(ZQRTMEMBUF* pMemBuf, ZQCTXT* from, ZQCTXT* to)
+{
+   if (pMemBuf != nullptr && pMemBuf->pctxt == from) pMemBuf->pctxt = to;
+}
+
+/* The bit-field list of the context allocates its fields and its capture of
+   the input through the context. */
+static void rebindBitFields(ZQCTXT* from, ZQCTXT* to)
+{
+   ZQRTDiagBitFieldList* list = (ZQRTDiagBitFieldList*)to->pBitFieldList;
+   if (list == nullptr) return;
+   if (list->fieldList.pctxt == from) list->fieldList.pctxt = to;
+   rebindMemBuf(list->pCaptureBuf, from, to);
+}
+
 /* Every stream descriptor keeps the address of its context, which moves here
    with the record.  The back-ends and layers this library knows are pointed
    at the new place, down the whole stack, so that their operations do not
@@ -48,6 +67,7 @@ static void rebindStream(ZQCTXT* from, ZQCTXT* to)
    ZQRTSTREAM* pStream = to->pStream;
    // A stack is a few records deep; the bound only guards against a cycle.
    for (int depth = 0; depth < 16 && pStream != nullptr && pStream->extra != nullptr; depth++) {
+      rebindMemBuf(pStream->captureBuf, from, to);
       void* extra = pStream->extra;
       switch (pStream->kind) {
       case RTXSTREAM_FILE:      pStream = rebindDesc<ZQRTStreamFileDesc>(extra, from, to); break;
@@ -61,10 +81,29 @@ static void rebindStream(ZQCTXT* from, ZQCTXT* to)
    }
 }
 
+/* The record kept for an out-of-memory failure is part of the context
+   record itself; when it is in the error list, the copied list still links
+   the old one.  It is linked in again as the new record's own. */
+static void rebindErrors(ZQCTXT* from, ZQCTXT* to)
+{
+   ZQRTDListNode* oldNode = &from->errInfo.reservedNode;
+   ZQRTDListNode* newNode = &to->errInfo.reservedNode;
+   ZQRTDList* list = &to->errInfo.list;
+   if (list->head == oldNode) list->head = newNode;
+   if (list->tail == oldNode) list->tail = newNode;
+   for (ZQRTDListNode* n = list->head; n != nullptr; n = n->next) {
+      if (n->next == oldNode) n->next = newNode;
+      if (n->prev == oldNode) n->prev = newNode;
+      if (n->data == &from->errInfo.reserved) n->data = &to->errInfo.reserved;
+   }
+}
+
 ZQRTContext::ZQRTContext(ZQCTXT* pctxt) : refCount(0), initialized(TRUE), status(0)
 {
    memcpy(&ctxt, pctxt, sizeof ctxt);
+   rebindErrors(pctxt, &ctxt);
    rebindStream(pctxt, &ctxt);
+   rebindBitFields(pctxt, &ctxt);
 }
 
 ZQRTContext::~ZQRTContext()

@@ -34,7 +34,7 @@ ZQRTSocketInputStream::ZQRTSocketInputStream(ZQRTContext* pContext, ZQRTSOCKET s
 ZQRTSocketInputStream::~ZQRTSocketInputStream()
 {
    // The stream goes before the handle: closing it may still write.
-   if (ZQRTStream::isOpened()) ZQRTStream::close();
+   if (!attached && ZQRTStream::isOpened()) ZQRTStream::close();
 }
 
 int ZQRTSocketInputStream::close()

@@ -34,7 +34,7 @@ ZQRTSocketOutputStream::ZQRTSocketOutputStream(ZQRTContext* pContext, ZQRTSOCKET
 ZQRTSocketOutputStream::~ZQRTSocketOutputStream()
 {
    // The stream goes before the handle: closing it may still write.
-   if (ZQRTStream::isOpened()) ZQRTStream::close();
+   if (!attached && ZQRTStream::isOpened()) ZQRTStream::close();
 }
 
 int ZQRTSocketOutputStream::close()

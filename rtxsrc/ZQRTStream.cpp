@@ -64,7 +64,11 @@ int ZQRTStream::forward(int (*op)(ZQCTXT*))
 
 int ZQRTStream::close()
 {
-   return forward(rtxStreamClose);
+   int stat = forward(rtxStreamClose);
+   // The object's stream is gone, whatever the close gave; a stream opened
+   // on the context later is another object's, not to be closed from here.
+   if (initStatus == 0) attached = 1;
+   return stat;
 }
 
 int ZQRTStream::flush()

@@ -35,7 +35,7 @@ public:
 
 class ZQRT_API ZQRTStream : public ZQRTStreamIF, public ZQRTCtxtHolder {
 protected:
-   ZQUINT8 attached;    /* works on a stream the context already had */
+   ZQUINT8 attached;    /* works on a stream the context already had (or its own is closed) */
    ZQINT32 status;      /* last read, write, skip, close, flush or currentPos */
    ZQINT32 initStatus;  /* result of construction */
 

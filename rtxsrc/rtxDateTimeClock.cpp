@@ -38,7 +38,7 @@ int rtxSetDateTime(ZQNumDateTime* pvalue, const struct tm* ptm)
    ZQINT64 year = (ZQINT64)ptm->tm_year + 1900;
    if (year > INT32_MAX) return RTXERR_TOO_BIG;
    pvalue->year = (ZQINT32)year;
-   pvalue->month = (ZQUINT8)(ptm->tm_mon + 1);
+   pvalue->month = (ZQUINT8)((unsigned)ptm->tm_mon + 1u);   /* no overflow at INT_MAX */
    pvalue->day = (ZQUINT8)ptm->tm_mday;
    pvalue->hour = (ZQUINT8)ptm->tm_hour;
    pvalue->minute = (ZQUINT8)ptm->tm_min;

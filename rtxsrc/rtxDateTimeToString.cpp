@@ -97,11 +97,14 @@ void putSeconds(Text& t, double second)
    t.put2(whole);
    double fraction = second - whole;
    if (!(fraction > 1e-8)) return;
-   char f[16];
-   snprintf(f, sizeof f, "%.6f", fraction);
+   /* The decimal point is the locale's and may take several bytes: the six
+      digits are the last six characters whatever it is. */
+   char f[32];
+   int len = snprintf(f, sizeof f, "%.6f", fraction);
+   if (len < 8 || len >= (int)sizeof f) return;
    /* A fraction of .9999995 and above rounds up to 1.000000; it cannot
       carry into the seconds here, so it keeps the closest digits below. */
-   const char* digits = f[0] == '1' ? "999999" : f + 2;
+   const char* digits = f[0] == '1' ? "999999" : f + len - 6;
    size_t k = strlen(digits);
    while (k > 0 && digits[k - 1] == '0') k--;
    if (k == 0) return;

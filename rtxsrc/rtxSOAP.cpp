@@ -68,14 +68,16 @@ int rtxSoapInitConn(ZQRTSoapConn* pSoapConn, ZQCTXT* pctxt, ZQUINT32 soapVersion
 
    const char* p = strstr(url, "://");
    p = p != 0 ? p + 3 : url;
-   size_t hostLen = strcspn(p, "/:");
-   if (hostLen > 199) hostLen = 199;
+   // At most 199 characters of the host are kept; the port and path are
+   // looked for behind the whole of it.
+   size_t hostEnd = strcspn(p, "/:");
+   size_t hostLen = hostEnd > 199 ? 199 : hostEnd;
    char* host = (char*)rtxMemAlloc(pctxt, hostLen + 1);
    if (host == 0) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
    memcpy(host, p, hostLen);
    host[hostLen] = 0;
    pSoapConn->host = host;
-   p += hostLen;
+   p += hostEnd;
    if (*p == ':') {
       // The number as atol reads it: leading blanks, a sign, digits.
       long v = strtol(p + 1, 0, 10);
@@ -402,6 +404,15 @@ static ZQUINT32 statusCode(const char* line)
    return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : (ZQUINT32)v;
 }
 
+/* Counts one more line read by rtxSoapRecvHttp: RTXERR_HTTP (recorded)
+   past the bound. */
+static int countLine(ZQCTXT* pctxt, int* pLines)
+{
+   if (++*pLines <= RTX_SOAP_MAXHDRLINES) return 0;
+   rtxErrAddStrParm(pctxt, "too many header lines");
+   return LOG_RTERRNEW(pctxt, RTXERR_HTTP);
+}
+
 int rtxSoapRecvHttp(ZQRTSoapConn* pSoapConn)
 {
    ZQCTXT* pctxt = pSoapConn->pctxt;
@@ -411,6 +422,15 @@ int rtxSoapRecvHttp(ZQRTSoapConn* pSoapConn)
    for (;;) {
       int stat = rtxSoapRecvHttpLine(pSoapConn, status, sizeof status);
       if (stat != 0) return LOG_RTERR(pctxt, stat);
+      // Empty lines before the status line are passed over: a chunked body
+      // ends with one that its reader leaves in the stream, so on a
+      // connection kept alive it stands before the next response.  They
+      // count against the same bound as header lines.
+      while (status[0] == 0) {
+         if ((stat = countLine(pctxt, &lines)) != 0) return stat;
+         stat = rtxSoapRecvHttpLine(pSoapConn, status, sizeof status);
+         if (stat != 0) return LOG_RTERR(pctxt, stat);
+      }
       // Each response describes its own body.
       pSoapConn->contentLength = 0;
       pSoapConn->chunked = FALSE;
@@ -418,10 +438,7 @@ int rtxSoapRecvHttp(ZQRTSoapConn* pSoapConn)
          stat = rtxSoapRecvHttpLine(pSoapConn, line, sizeof line);
          if (stat != 0) return LOG_RTERR(pctxt, stat);
          if (line[0] == 0) break;
-         if (++lines > RTX_SOAP_MAXHDRLINES) {
-            rtxErrAddStrParm(pctxt, "too many header lines");
-            return LOG_RTERRNEW(pctxt, RTXERR_HTTP);
-         }
+         if ((stat = countLine(pctxt, &lines)) != 0) return stat;
          char* colon = strchr(line, ':');
          if (colon == 0) {
             rtxErrAddStrParm(pctxt, line);

@@ -239,7 +239,9 @@ int rtxSocketConnectTimed(ZQRTSOCKET socket, const char* host, ZQIPPORT port, in
    int result = 0;
    if (connect(socket, (struct sockaddr*)&sa, sizeof sa) == -1) {
       int e = errno;
-      if (e == EINPROGRESS || e == EAGAIN || e == EINTR)
+      // EALREADY: an earlier timed attempt on this socket is still under
+      // way; waiting for it again is what a repeated attempt means.
+      if (e == EINPROGRESS || e == EAGAIN || e == EINTR || e == EALREADY)
          result = awaitConnect(socket, nsecs);
       else
          result = mapError(e);

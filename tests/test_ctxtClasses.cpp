@@ -201,6 +201,69 @@ TEST(CtxtObject, TakesOverARecordAndItsStream)
    }
 }
 
+TEST(CtxtObject, TakesOverABitFieldListAndItsCapture)
+{
+   FailAllocScope fa;
+   static const ZQOCTET data[64] = {9, 8, 7};
+   ZQRTContext* c;
+   {
+      ZQCTXT* src = new ZQCTXT;
+      ASSERT_EQ(rtxInitContext(src), 0);
+      ASSERT_EQ(rtxStreamMemoryCreateReader(src, data, sizeof data), 0);
+      ASSERT_EQ(rtxDiagCtxtBitFieldListInit(src), 0);
+      c = new ZQRTContext(src);
+      memset(src, 0xA5, sizeof *src);
+      delete src;
+   }
+   {
+      ZQRTInputStream in(c, 1);
+      ZQCTXT* pctxt = in.getCtxtPtr();
+      ZQRTDiagBitFieldList* list = (ZQRTDiagBitFieldList*)pctxt->pBitFieldList;
+      ASSERT_NE(list, nullptr);
+      ASSERT_NE(list->pCaptureBuf, nullptr);
+      // The capture grows on the object's heap; the list takes new fields.
+      ZQOCTET got[sizeof data];
+      EXPECT_EQ(in.readBlocking(got, sizeof got), (int)sizeof got);
+      EXPECT_EQ(rtxMemBufGetDataLen(list->pCaptureBuf), sizeof data);
+      EXPECT_NE(rtxDiagNewBitField(list, "f"), nullptr);
+      EXPECT_EQ(list->fieldList.count, 1u);
+   }
+   EXPECT_EQ(failAllocOutstanding(), 0);
+}
+
+TEST(CtxtObject, TakesOverAnOutOfMemoryRecord)
+{
+   // The record kept for an out-of-memory failure lives inside the context
+   // record; in the object's copy it must be the copy's, with a heap record
+   // after it.
+   ctxtest::resetAlloc();
+   ZQCTXT* src = new ZQCTXT;
+   ASSERT_EQ(rtxInitContextExt(src, ctxtest::testMalloc, ctxtest::testRealloc,
+                               ctxtest::testFree), 0);
+   ASSERT_TRUE(ctxtest::exhaustHeap(src));
+   rtxErrSetNewData(src, RTXERR_NO_MEMORY, "rtxsrc/rtxTest", 1);
+   ctxtest::g_fail = false;
+   rtxErrSetNewData(src, RTXERR_READ, "rtxsrc/rtxTest", 2);
+   ASSERT_EQ(rtxErrGetErrorCnt(src), 2u);
+   std::string before = cText(src);
+
+   ZQRTContext* c = new ZQRTContext(src);
+   memset(src, 0xA5, sizeof *src);
+   delete src;
+   {
+      ZQRTCtxtHolder h(c);
+      EXPECT_EQ(rtxErrGetErrorCnt(h.getCtxtPtr()), 2u);
+      EXPECT_EQ(cText(h.getCtxtPtr()), before);
+      EXPECT_EQ(h.getStatus(), RTXERR_READ);
+      rtxErrResetLastErrors(h.getCtxtPtr(), 1);
+      EXPECT_EQ(h.getStatus(), RTXERR_NO_MEMORY);
+      // Recorded again, then reset and freed with the object.
+      rtxErrSetNewData(h.getCtxtPtr(), RTXERR_FAILED, "rtxsrc/rtxTest", 3);
+      EXPECT_EQ(rtxErrGetErrorCnt(h.getCtxtPtr()), 2u);
+   }
+   EXPECT_EQ(ctxtest::g_live, 0);
+}
+
 TEST(CtxtObject, FailedInitialisation)
 {
    FailAllocScope fa(1, true);  // no memory at all: the heap cannot be made

@@ -6,6 +6,7 @@
 // once.
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -65,6 +66,10 @@ TEST(DateTimeClock, FromClock)
    v = sentinel();
    EXPECT_EQ(rtxSetDateTime(&v, &tm), 0);
    EXPECT_EQ(describe(v), "2001/10/26 21:32:52 z0,0");
+   /* A caller's fields are taken as they are, even at the ends of int. */
+   tm.tm_mon = INT_MAX;
+   EXPECT_EQ(rtxSetDateTime(&v, &tm), 0);
+   EXPECT_EQ(v.month, 0);
 
    /* The current time: the local time between two readings of time(). */
    time_t before = time(nullptr);
@@ -186,8 +191,9 @@ TEST(DateTimeClock, ThreadsConvertAtOnce)
    for (int k = 0; k < kThreads; k++) {
       threads.emplace_back([k, &wrong] {
          for (int i = 0; i < kRounds; i++) {
-            /* Spread over the seasons and the threads. */
-            time_t t = (time_t)(kWinterNoonUtc + (time_t)(k * 7919 + i) * 86399);
+            /* Spread over the seasons and the threads, 2001 to 2026: within
+               a 32-bit time_t. */
+            time_t t = kWinterNoonUtc + (time_t)(k * 3001 + i) * 86399;
             ZQNumDateTime local, utc;
             time_t back1 = 0, back2 = 0;
             if (rtxSetLocalDateTime(&local, t) != 0 || rtxSetUtcDateTime(&utc, t) != 0) {

@@ -4,6 +4,7 @@
 // Also the printers to standard output.
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <math.h>
 #include <string>
 
@@ -152,6 +153,29 @@ TEST(DateTimeFormat, TimesAndZones)
       { rtxTimeZoneToString, record(0, 0, 0, 0, 0, 0, 1, -2147483647 - 1), FMT, "-??:??", SOV },
    };
    runTable(cases, sizeof cases / sizeof cases[0]);
+}
+
+/* The fraction is XSD text whatever the process's locale: Pashto writes
+   its decimal point as U+066B, two bytes in UTF-8. */
+TEST(DateTimeFormat, FractionIgnoresTheLocale)
+{
+   const char* names[] = { "ps_AF.UTF-8", "ps_AF.utf8" };
+   const char* found = nullptr;
+   for (const char* n : names)
+      if ((found = setlocale(LC_NUMERIC, n)) != nullptr) break;
+   if (found == nullptr || strlen(localeconv()->decimal_point) < 2) {
+      setlocale(LC_NUMERIC, "C");
+      GTEST_SKIP() << "no locale with a multi-byte decimal point (localedef -i ps_AF -f UTF-8)";
+   }
+   std::string text;
+   int r1 = formatInto(rtxTimeToString, record(0, 0, 0, 9, 5, 7.25, 1, 90), 100, &text);
+   std::string t1 = text;
+   int r2 = formatInto(rtxDateTimeToString, record(2001, 10, 26, 21, 32, 59.9999996), 100, &text);
+   setlocale(LC_NUMERIC, "C");
+   EXPECT_EQ(r1, 17);
+   EXPECT_EQ(t1, "09:05:07.25+01:30");
+   EXPECT_EQ(r2, 26);
+   EXPECT_EQ(text, "2001-10-26T21:32:59.999999");
 }
 
 /* Below the smallest size a formatter writes nothing but the empty text,

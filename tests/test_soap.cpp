@@ -110,12 +110,15 @@ TEST(SoapConn, InitSplitsTheUrl)
       EXPECT_EQ(15u, conn.connectTimeout);
       EXPECT_NE(nullptr, ctx.get()->pStream);  // a stream record to attach to
    }
-   // The host is held to 199 characters.
+   // The host is held to 199 characters; the port and path behind a
+   // longer host are still its own.
    Context ctx;
    ZQRTSoapConn conn;
    std::string url = "http://" + std::string(300, 'h') + ":81/p";
    ASSERT_EQ(0, rtxSoapInitConn(&conn, ctx.get(), 0, url.c_str()));
    EXPECT_EQ(std::string(199, 'h'), conn.host);
+   EXPECT_EQ(81u, conn.port);
+   EXPECT_EQ("p", str(conn.path));
 }
 
 TEST(SoapConnDeath, NullRecordIsAnAssertion)
@@ -401,6 +404,21 @@ TEST(SoapBody, PlainAndChunked)
    }
 }
 
+// Two responses on one kept-alive connection, the first chunked: the empty
+// line that closes its body stands before the next status line.
+TEST(SoapBody, ResponseAfterChunkedBody)
+{
+   MemConn m("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n"
+             "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\ntwo");
+   for (const char* want : { "ok", "two" }) {
+      ASSERT_EQ(0, rtxSoapRecvHttp(&m.conn)) << want;
+      ZQUTF8CHAR* content = nullptr;
+      EXPECT_EQ(0, rtxSoapRecvHttpContent(&m.conn, &content)) << want;
+      EXPECT_EQ(want, body(content));
+   }
+   EXPECT_EQ(0u, rtxErrGetErrorCnt(m.p));
+}
+
 TEST(SoapBody, CallerStorageAndNoStorage)
 {
    {
@@ -563,18 +581,22 @@ TEST(SoapExchange, ErrorStatusAndPeerFailures)
    }
 }
 
+/* rtxSoapConnect with the trace on: its status and what it traced. */
+static int connectTraced(Client& cl, std::string& trace)
+{
+   rtxSetDiag(cl.p, TRUE);
+   StdoutCapture out;
+   int stat = rtxSoapConnect(&cl.conn);
+   trace = out.take();
+   return stat;
+}
+
 TEST(SoapExchange, ConnectFailuresAndTimeout)
 {
+   std::string trace;
    {
       Client cl(closedPort(), 0);
-      rtxSetDiag(cl.p, TRUE);
-      std::string trace;
-      int stat;
-      {
-         StdoutCapture out;
-         stat = rtxSoapConnect(&cl.conn);
-         trace = out.take();
-      }
+      int stat = connectTraced(cl, trace);
       EXPECT_GT(0, stat);
       EXPECT_EQ(stat, rtxErrGetLastError(cl.p));
       EXPECT_EQ(0u, trace.find("Connecting to 127.0.0.1:"));
@@ -583,14 +605,16 @@ TEST(SoapExchange, ConnectFailuresAndTimeout)
       EXPECT_NE(RTXSTREAM_SOCKET, cl.p->pStream->kind);  // nothing attached
       close(cl.conn.socket);
    }
-   // A listener that lets the handshake hang: each attempt waits the
-   // record's time-out, here 1 s instead of 15.
+   // A listener that lets the handshake hang: each of the three attempts
+   // waits the record's time-out (here 1 s instead of 15) for the same
+   // pending connect, and the time-out is what is reported.
    Listener full(0);
    Client first(full.port, 0);
    ASSERT_EQ(0, rtxSoapConnect(&first.conn));
    Client cl(full.port, 0);
    cl.conn.connectTimeout = 1;
-   EXPECT_GT(0, rtxSoapConnect(&cl.conn));
+   EXPECT_EQ(-1, connectTraced(cl, trace));
+   EXPECT_NE(std::string::npos, trace.find("\nConnection failed, error code is -1\n"));
    close(cl.conn.socket);
 }
 

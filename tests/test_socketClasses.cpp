@@ -270,6 +270,28 @@ TEST(SocketOwnership, OwnedHandleIsClosedWhenTheStreamCannotBeOpened)
    EXPECT_TRUE(busy.isOpened());
 }
 
+TEST(SocketOwnership, ClosedStreamObjectLeavesALaterStreamAlone)
+{
+   Listener l;
+   Pair p(l);
+   static const ZQOCTET data[] = {1, 2};
+   ZQRTCtxtHolder owner;
+   for (bool output : {false, true}) {
+      SCOPED_TRACE(output ? "output" : "input");
+      ZQRTStream* s = output ? (ZQRTStream*)new ZQRTSocketOutputStream(owner.getContext(), p.client, 0)
+                             : (ZQRTStream*)new ZQRTSocketInputStream(owner.getContext(), p.client, 0);
+      ASSERT_EQ(s->getInitStatus(), 0);
+      EXPECT_EQ(s->close(), 0);
+      ZQRTMemoryInputStream later(owner.getContext(), data, sizeof data);
+      ASSERT_EQ(later.getInitStatus(), 0);
+      delete s;
+      EXPECT_TRUE(later.isOpened());
+      ZQOCTET b[2];
+      EXPECT_EQ(later.read(b, 2), 2);
+   }
+   EXPECT_TRUE(isOpen(p.client));
+}
+
 // A context object that takes over a record with a socket stream works on
 // its own copy: the stream still reads, and closing it (with the context)
 // closes the socket the stream owned.

@@ -289,6 +289,23 @@ TEST(StreamClasses, SharedContexts)
    EXPECT_TRUE(gone);
 }
 
+TEST(StreamClasses, ClosedObjectLeavesALaterStreamAlone)
+{
+   ZQRTContext* c = new ZQRTContext;
+   ZQRTCtxtHolder owner(c);
+   static const ZQOCTET data[] = {1, 2, 3};
+   ZQOCTET block[8] = {0};
+   ZQRTMemoryInputStream* first = new ZQRTMemoryInputStream(c, data, sizeof data);
+   EXPECT_EQ(first->close(), 0);
+   ZQRTMemoryOutputStream second(c, block, sizeof block);
+   ASSERT_EQ(second.getInitStatus(), 0);
+   delete first;  // its own stream is gone; the one open now is not its
+   EXPECT_TRUE(second.isOpened());
+   EXPECT_EQ(second.write("ok"), 0);
+   EXPECT_EQ(second.flush(), 0);
+   EXPECT_EQ(memcmp(block, "ok", 2), 0);
+}
+
 TEST(StreamClasses, StreamOutlivesTheObjectThatMadeItsContext)
 {
    FailAllocScope fa;
