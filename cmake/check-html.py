@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that HTML files are well-formed: every element that is opened is
 closed in order (void elements such as <br/> and <meta> excepted), no end
-tag comes without its start tag, and the text holds no stray '<'.
+tag comes without its start tag, and the text holds no stray '<' or '&'
+(every '&' starts a known character reference).
 
     check-html.py FILE...
 
@@ -9,6 +10,7 @@ Prints one line per file and exits non-zero when any file fails."""
 import sys
 from html.parser import HTMLParser
 
+ENTITIES = {"amp", "lt", "gt", "quot", "apos", "nbsp"}
 VOID = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
         "meta", "param", "source", "track", "wbr"}
 
@@ -44,6 +46,12 @@ class BalanceChecker(HTMLParser):
     def handle_data(self, data):
         if "<" in data:
             self.errors.append(f"{self.where()}: a '<' in text")
+        if "&" in data:
+            self.errors.append(f"{self.where()}: a bare '&' in text")
+
+    def handle_entityref(self, name):
+        if name not in ENTITIES:
+            self.errors.append(f"{self.where()}: '&{name}' is no known reference")
 
 
 def check(path):

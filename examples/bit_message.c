@@ -33,6 +33,7 @@ static void writeTrace(ZQCTXT* pctxt, ZQRTDiagBitFieldList* bf, const char* path
 {
    char name[1024];
    FILE* fp;
+   if (bf == NULL) return;   /* nothing was recorded: no stream, no list */
    snprintf(name, sizeof name, "%s.%s.txt", path, which);
    if (rtxFileOpen(&fp, name, "w") == 0) {
       rtxSetPrintStream(pctxt, rtxPrintStreamToFileCB, fp);

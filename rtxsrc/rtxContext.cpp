@@ -8,6 +8,7 @@
 #include "rtxContext.h"
 #include "rtxCharStr.h"
 #include "rtxCtxtPriv.h"
+#include "rtxDiagBitTracePriv.h"
 #include "rtxDList.h"
 #include "rtxErrPriv.h"
 #include "rtxIntToCharStr.h"
@@ -207,7 +208,9 @@ void rtxCtxtSetMemHeap(ZQCTXT* pctxt, ZQCTXT* pSrcCtxt)
       }
    }
    /* Error records and name-stack nodes live in the heap being dropped;
-    * they are given back to it before it goes. */
+    * they are given back to it before it goes.  The bit-field trace's own
+    * list and a capture buffer from that heap are let go as on a reset. */
+   rtxiDiagBitTraceHeapReset(pctxt);
    rtxErrReset(pctxt);
    rtxMemHeapRelease(pctxt);
    pctxt->pMemHeap = pSrcCtxt->pMemHeap;

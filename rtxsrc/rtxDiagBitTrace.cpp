@@ -153,7 +153,7 @@ void putBit(ZQRTDiagBitLine* line, char c, const LineSink& sink)
 /* Lays out the bits [offset, offset + count) of the message and the gap up
    to nextOffset on the line, emitting each line it fills and, at the end,
    the unfinished one padded with '-' (the line state stays for the next
-   field).  Bits past the message's bytes are unknown and shown as x. */
+   field).  Only bits inside the message are laid out. */
 void formBitLines(const Message& msg, ZQUINT32 offset, ZQUINT32 count, ZQUINT32 nextOffset,
                   ZQRTDiagBitLine* line, const LineSink& sink)
 {
@@ -161,14 +161,16 @@ void formBitLines(const Message& msg, ZQUINT32 offset, ZQUINT32 count, ZQUINT32 
    for (ZQUINT32 i = 0; i < line->hexIndex; i++) line->hex[i] = '-';
    for (ZQUINT32 i = 0; i < line->byteCount; i++) line->chars[i] = '-';
 
-   const ZQUINT64 end = (ZQUINT64)offset + count;
-   for (ZQUINT64 k = offset; k < end; k++) {
-      ZQUINT64 byte = k / 8;
-      char c = 'x';
-      if (byte < msg.nbytes) c = ((msg.data[byte] >> (7 - k % 8)) & 1) ? '1' : '0';
-      putBit(line, c, sink);
-   }
-   for (ZQUINT64 k = end; k < nextOffset; k++) putBit(line, 'x', sink);
+   /* Nothing past the message is laid out: a count that went "negative"
+      (a field closed after the decoder moved back before its start) or a
+      stray offset would otherwise mean billions of bits. */
+   const ZQUINT64 msgBits = (ZQUINT64)msg.nbytes * 8;
+   ZQUINT64 end = (ZQUINT64)offset + count;
+   if (end > msgBits) end = msgBits;
+   for (ZQUINT64 k = offset; k < end; k++)
+      putBit(line, ((msg.data[k / 8] >> (7 - k % 8)) & 1) ? '1' : '0', sink);
+   const ZQUINT64 gapEnd = nextOffset < msgBits ? nextOffset : msgBits;
+   for (ZQUINT64 k = (ZQUINT64)offset + count; k < gapEnd; k++) putBit(line, 'x', sink);
 
    if (line->bitsIndex > 0) {
       ZQUINT32 blanks = (line->bitsIndex > 7) + (line->bitsIndex > 16) + (line->bitsIndex > 25);

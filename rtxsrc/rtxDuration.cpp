@@ -141,6 +141,7 @@ int rtxDurationToMSecs(const char* text, size_t bufsize, ZQINT32* pmsecs)
          int field;
          double factor = kSecond;
          double fractionMs = 0.0;
+         bool belowMs = false;   /* a non-zero digit past the third */
          switch (*p) {
          case 'H': field = 1; factor = kHour; break;
          case 'M': field = 2; factor = kMinute; break;
@@ -156,6 +157,7 @@ int rtxDurationToMSecs(const char* text, size_t bufsize, ZQINT32* pmsecs)
             int scale = 100;
             for (; rtxiIsDigit(*p); p++) {
                fractionMs += (*p - '0') * scale;
+               if (scale == 0 && *p != '0') belowMs = true;
                scale /= 10;
             }
             if (*p != 'S') return RTXERR_INVALID_FORMAT;
@@ -167,6 +169,9 @@ int rtxDurationToMSecs(const char* text, size_t bufsize, ZQINT32* pmsecs)
          lastTime = field;
          int stat = add(num, factor);
          if (stat == 0 && fractionMs > 0.0) stat = add(fractionMs, 1.0);
+         /* The part below a millisecond is dropped only at the end: a total
+            at the limit plus such a part is past it. */
+         if (stat == 0 && belowMs && total >= limit) stat = RTXERR_TOO_BIG;
          if (stat != 0) return stat;
          p++;
       }

@@ -208,7 +208,9 @@ int rtxUTF8StrnToDouble(const ZQUTF8CHAR* text, size_t nbytes, ZQREAL* pvalue)
          expMag = expMag * 10u + (ZQUINT32)(text[i] - '0');
       }
       if (negExp) expMag = 0u - expMag;
-      value = value * pow(10.0, (double)(ZQINT32)expMag);
+      /* Zero stays zero however large the exponent: 0 * pow(10, 400)
+         would be 0 * infinity, a NaN. */
+      if (value != 0.0) value = value * pow(10.0, (double)(ZQINT32)expMag);
    }
 
    if (negative) value = (value == 0.0) ? rtxGetMinusZero() : 0.0 - value;

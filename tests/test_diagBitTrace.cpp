@@ -356,3 +356,55 @@ TEST(BitTrace, HtmlEscapesNamesAndBytes)
    ASSERT_EQ(rtxDiagBitTracePrintHTML(path.c_str(), &t.list, "<v>"), 0);
    EXPECT_EQ(readWholeFile(path), html);
 }
+
+/* A decoder that moves back before an open field and closes it there gives
+   the field a count that wrapped below 0; a stray offset is as far out.
+   Both printers lay out only the bits inside the message. */
+TEST(BitTrace, FieldsReachingPastTheMessage)
+{
+   TraceCtxt t({ 0x01, 0x02, 0x03, 0x04 });
+   t.skip(8);
+   ZQUINT32 mark;
+   ASSERT_EQ(rtxMarkPos(&t, &mark), 0);
+   t.skip(8);
+   ASSERT_NE(rtxDiagNewBitField(&t.list, "back"), nullptr);
+   t.skip(8);
+   ASSERT_EQ(rtxResetToPos(&t, mark), 0);
+   rtxDiagSetBitFldCount(&t.list);
+   ZQRTDiagBitField* f = (ZQRTDiagBitField*)t.list.fieldList.tail->data;
+   ASSERT_EQ(f->bitCount, 0u - 8u);
+   ZQRTDiagBitField* stray = rtxDiagNewBitField(&t.list, "stray");
+   ASSERT_NE(stray, nullptr);
+   stray->bitOffset = 0xFFFFFFF0u;
+   stray->bitCount = 0x100u;
+
+   ASSERT_EQ(rtxDiagBitTracePrint(&t.list, nullptr), 0);
+   EXPECT_EQ(t.out,
+      "back\nbit offset: 16\tbit count: -8\tnext bit offset: -16\n" +
+      line("00000011 00000100 -------- --------", "0304----", "..--") + "\n" +
+      "stray\nbit offset: -16\tbit count: 256\tnext bit offset: 0\n" +
+      line("-------- -------- -------- --------", "--------", "----") + "\n");
+   std::string html = t.html();
+   EXPECT_NE(html.find("bit count: -8 next bit offset: -16"), std::string::npos);
+   EXPECT_NE(html.find("</html>\n"), std::string::npos);
+}
+
+/* Moving the context to another heap lets go of the trace list and the
+   capture buffer that lived in the old one, as a reset does: the stream
+   never writes into the freed heap. */
+TEST(BitTrace, ContextMovedToAnotherHeap)
+{
+   Ctxt a, b;
+   std::vector<ZQOCTET> msg(6000);
+   for (size_t i = 0; i < msg.size(); i++) msg[i] = (ZQOCTET)i;
+   ASSERT_EQ(rtxStreamMemoryCreateReader(&a, msg.data(), msg.size()), 0);
+   ASSERT_EQ(rtxDiagCtxtBitFieldListInit(&a), 0);
+   ZQUINT32 v;
+   for (int i = 0; i < 100; i++) ASSERT_EQ(rtxDecBits(&a, &v, 8), 0);
+   rtxCtxtSetMemHeap(&a, &b);
+   EXPECT_EQ(a.c.pBitFieldList, nullptr);
+   EXPECT_EQ(rtxStreamGetCapture(&a), nullptr);
+   for (int i = 0; i < 4000; i++) ASSERT_EQ(rtxDecBits(&a, &v, 8), 0);
+   ASSERT_EQ(rtxDiagCtxtBitFieldListInit(&a), 0);
+   EXPECT_NE(rtxStreamGetCapture(&a), nullptr);
+}

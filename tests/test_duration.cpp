@@ -68,6 +68,13 @@ TEST(Duration, TextToMSecs)
       { "PT2147483.647S", 0, INT_MAX },
       { "-PT2147483.648S", 0, INT_MIN },
       { "PT2147483.648S", RTXERR_TOO_BIG, 0 },
+      /* the part below a millisecond counts against the limit, and is
+         dropped only from a total within it */
+      { "PT2147483.6470S", 0, INT_MAX },
+      { "PT2147483.6469S", 0, INT_MAX - 1 },
+      { "PT2147483.6471S", RTXERR_TOO_BIG, 0 },
+      { "-PT2147483.6481S", RTXERR_TOO_BIG, 0 },
+      { "-PT2147483.64799S", 0, INT_MIN + 1 },
       { "PT2147483647S", RTXERR_TOO_BIG, 0 },
       { "P24DT21H", RTXERR_TOO_BIG, 0 },
       { "P1Y", RTXERR_TOO_BIG, 0 },

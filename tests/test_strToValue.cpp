@@ -289,6 +289,13 @@ TEST(StrToDouble, DigitArithmeticSignsAndSpecials)
    EXPECT_EQ(v, 20.0);
    ASSERT_EQ(rtxUTF8StrToDouble(U("1e400"), &v), 0);
    EXPECT_TRUE(rtxIsPlusInfinity(v));
+   /* zero with an exponent past the double range is still zero, not
+      0 * infinity */
+   for (const char* zero : { "0e400", "0.0E999999", "E400", "-0e400", "-E309" }) {
+      ASSERT_EQ(rtxUTF8StrToDouble(U(zero), &v), 0) << zero;
+      EXPECT_EQ(v, 0.0) << zero;
+      EXPECT_EQ(rtxIsMinusZero(v), zero[0] == '-') << zero;
+   }
 
    /* a count that ends inside the text: the exponent is cut to its sign */
    Exact e("1.5e+2");
