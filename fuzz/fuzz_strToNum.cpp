@@ -33,14 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    /* an exact copy, so that the sanitizer sees a read past size */
    std::vector<uint8_t> copy(data, data + size);
-   const uint8_t* p = copy.data();
+   /* an empty vector has no storage: the parsers get a real (empty) text */
+   const uint8_t* p = size > 0 ? copy.data() : (const uint8_t*)"";
 
    integerRoundTrip<ZQINT32>(p, size, rtxUTF8StrnToInt, rtxIntToCharStr);
    integerRoundTrip<ZQUINT32>(p, size, rtxUTF8StrnToUInt, rtxUIntToCharStr);
    integerRoundTrip<ZQINT64>(p, size, rtxUTF8StrnToInt64, rtxInt64ToCharStr);
    integerRoundTrip<ZQUINT64>(p, size, rtxUTF8StrnToUInt64, rtxUInt64ToCharStr);
 
-   ZQREAL d;
+   ZQREAL d = 1.0;   /* a failure must store +0.0 */
    if (rtxUTF8StrnToDouble((const ZQUTF8CHAR*)p, size, &d) != 0 && d != 0.0) abort();
    ZQBOOL b = 5;
    int st = rtxUTF8StrnToBool((const ZQUTF8CHAR*)p, size, &b);
