@@ -25,6 +25,7 @@
 #include "rtxPrintStream.h"
 #include "rtxStream.h"
 #include "rtxStreamPriv.h"
+#include "rtxUTF8.h"
 
 namespace {
 
@@ -52,12 +53,9 @@ ZQUTF8CHAR* shareName(ZQCTXT* pctxt, ZQUTF8CHAR* name, bool* pok)
 {
    *pok = true;
    if (name == nullptr) return nullptr;
-   if (rtxMemAutoPtrRef(pctxt, name) != nullptr) return name;
-   size_t len = strlen((const char*)name) + 1;
-   ZQUTF8CHAR* copy = (ZQUTF8CHAR*)rtxMemAlloc(pctxt, len);
-   if (copy != nullptr) memcpy(copy, name, len);
-   else *pok = false;
-   return copy;
+   ZQUTF8CHAR* shared = (ZQUTF8CHAR*)rtxUTF8StrRefOrDup(pctxt, name);
+   *pok = shared != nullptr;
+   return shared;
 }
 
 /* Drops one holder of a heap name. */
