@@ -113,10 +113,9 @@ void putSeconds(Text& t, double second)
    t.n += k;
 }
 
-/* year-MM-DD; month and day out of range as ??. */
-void putDatePart(Text& t, const ZQNumDateTime* v)
+/* -MM-DD after the year; month and day out of range as ??. */
+void putMonthDay(Text& t, const ZQNumDateTime* v)
 {
-   putYear(t, v->year);
    t.put('-');
    unsigned maxDay = 31;
    if (monthOk(v->month)) {
@@ -169,15 +168,14 @@ inline int yearFirst(Text& t, ZQINT32 year, size_t bufsize, int maxDigits)
    return 0;
 }
 
-/* The date part, after the year alone was found to fit; with the zone
-   (when tzFlag is non-zero) for a date. */
+/* The date part: the year, stopping there when it does not fit, then
+   -MM-DD; with the zone (when tzFlag is non-zero) for a date. */
 template <bool withZone>
 int dateBody(Text& t, const ZQNumDateTime* v, size_t bufsize)
 {
    int stat = yearFirst(t, v->year, bufsize, 0);
    if (stat != 0) return stat;
-   t.n = 0;
-   putDatePart(t, v);
+   putMonthDay(t, v);
    if (withZone && v->tzFlag) putZone(t, v->tzOffset);
    return 0;
 }
