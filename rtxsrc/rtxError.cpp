@@ -97,7 +97,7 @@ static inline ZQBOOL reservedInList(const ZQCTXT* pctxt)
 /* The element-name stack joined with '.', in a new heap text; null when the
  * stack is empty or memory is short.  Unlike rtxDListToUTF8Str this records
  * nothing: it runs while a record is being written. */
-static ZQUTF8CHAR* joinElemNames(ZQCTXT* pctxt)
+ZQUTF8CHAR* rtxiJoinElemNames(ZQCTXT* pctxt)
 {
    size_t total = 0;
    for (ZQRTDListNode* n = pctxt->elemNameStack.head; n; n = n->next) {
@@ -205,7 +205,7 @@ int rtxErrSetData(ZQCTXT* pctxt, int status, const char* module, int lineno)
 
    if (!rec->elemName || rec->elemName[0] == 0) {
       if (rec->elemName) rtxMemHeapFreePtr(pctxt, rec->elemName);
-      rec->elemName = joinElemNames(pctxt);
+      rec->elemName = rtxiJoinElemNames(pctxt);
    }
    return status;
 }
@@ -314,7 +314,7 @@ ZQBOOL rtxErrAddDoubleParm(ZQCTXT* pctxt, ZQREAL errParm)
 ZQBOOL rtxErrAddElemNameParm(ZQCTXT* pctxt)
 {
    if (pctxt->elemNameStack.count == 0) return rtxErrAddStrParm(pctxt, "?");
-   ZQUTF8CHAR* path = joinElemNames(pctxt);
+   ZQUTF8CHAR* path = rtxiJoinElemNames(pctxt);
    if (!path) return FALSE;
    ZQBOOL ok = rtxErrAddStrParm(pctxt, (const char*)path);
    rtxMemHeapFreePtr(pctxt, path);
@@ -464,9 +464,4 @@ void rtxErrAssertionFailed(const char* conditionText, int lineNo, const char* fi
           conditionText, lineNo, fileName);
    fflush(stdout);
    exit(-1);
-}
-
-ZQUTF8CHAR* rtxiJoinElemNames(ZQCTXT* pctxt)
-{
-   return joinElemNames(pctxt);
 }
