@@ -29,11 +29,7 @@ inline ZQUINT64 slotCount(const ZQRTArrayList* pList) {
 
 // The segment holding item idx (idx below the slot count).
 ZQRTDListNode* segmentOf(const ZQRTArrayList* pList, ZQUINT32 idx) {
-   ZQUINT32 seg = idx / pList->segmentCapacity;
-   if (seg + 1 == pList->segments.count) return pList->segments.tail;
-   ZQRTDListNode* node = pList->segments.head;
-   while (seg-- > 0) node = node->next;
-   return node;
+   return rtxDListFindByIndex(&pList->segments, idx / pList->segmentCapacity);
 }
 
 // Appends a new, empty segment; false when it cannot be allocated.
