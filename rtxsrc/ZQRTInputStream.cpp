@@ -5,6 +5,7 @@
 
 #include "ZQRTInputStream.h"
 
+#include "ZQRTStreamPriv.h"
 #include "rtxErrPriv.h"
 
 ZQRTInputStream::ZQRTInputStream() : ZQRTStream() {}
@@ -32,20 +33,6 @@ int ZQRTInputStream::getStatus()
    return status;
 }
 
-/* A transfer: its count, with status 0, or its failure passed up and kept. */
-#define TRANSFER(call)                                   \
-   do {                                                  \
-      if (initStatus != 0) return initStatus;            \
-      ZQCTXT* pctxt = getCtxtPtr();                      \
-      int result = (call);                               \
-      if (result < 0) {                                  \
-         status = result;                                \
-         return LOG_RTERR(pctxt, result);                \
-      }                                                  \
-      status = 0;                                        \
-      return result;                                     \
-   } while (0)
-
 /* A positioning call: 0 or its failure passed up; status stays. */
 #define POSITION(call)                                   \
    do {                                                  \
@@ -57,17 +44,17 @@ int ZQRTInputStream::getStatus()
 
 int ZQRTInputStream::read(ZQOCTET* buf, ZQUINT32 n)
 {
-   TRANSFER(rtxStreamRead(pctxt, buf, n));
+   ZQRT_TRANSFER(rtxStreamRead(pctxt, buf, n));
 }
 
 int ZQRTInputStream::readBlocking(ZQOCTET* buf, ZQUINT32 n)
 {
-   TRANSFER(rtxStreamBlockingRead(pctxt, buf, n));
+   ZQRT_TRANSFER(rtxStreamBlockingRead(pctxt, buf, n));
 }
 
 int ZQRTInputStream::skip(ZQUINT32 n)
 {
-   TRANSFER(rtxStreamSkip(pctxt, n));
+   ZQRT_TRANSFER(rtxStreamSkip(pctxt, n));
 }
 
 int ZQRTInputStream::mark(ZQUINT32 readAheadLimit)

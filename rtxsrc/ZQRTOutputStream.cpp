@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include "ZQRTStreamPriv.h"
 #include "rtxErrPriv.h"
 
 ZQRTOutputStream::ZQRTOutputStream() : ZQRTStream() {}
@@ -36,15 +37,7 @@ ZQBOOL ZQRTOutputStream::isA(int type)
 
 int ZQRTOutputStream::write(const ZQOCTET* data, ZQUINT32 n)
 {
-   if (initStatus != 0) return initStatus;
-   ZQCTXT* pctxt = getCtxtPtr();
-   int result = rtxStreamWrite(pctxt, data, n);
-   if (result < 0) {
-      status = result;
-      return LOG_RTERR(pctxt, result);
-   }
-   status = 0;
-   return result;
+   ZQRT_TRANSFER(rtxStreamWrite(pctxt, data, n));
 }
 
 int ZQRTOutputStream::write(const char* text)

@@ -39,11 +39,7 @@ ZQRTSocketInputStream::~ZQRTSocketInputStream()
 
 int ZQRTSocketInputStream::close()
 {
-   int stat = ZQRTInputStream::close();
-   if (initStatus != 0) return stat;
-   int closeStat = mSocket.isOwner() ? mSocket.close() : 0;
-   if (stat == 0 && closeStat != 0) stat = status = LOG_RTERRNEW(getCtxtPtr(), closeStat);
-   return stat;
+   ZQRT_SOCKET_STREAM_CLOSE(ZQRTInputStream);
 }
 
 ZQBOOL ZQRTSocketInputStream::isA(int type)

@@ -39,11 +39,7 @@ ZQRTSocketOutputStream::~ZQRTSocketOutputStream()
 
 int ZQRTSocketOutputStream::close()
 {
-   int stat = ZQRTOutputStream::close();
-   if (initStatus != 0) return stat;
-   int closeStat = mSocket.isOwner() ? mSocket.close() : 0;
-   if (stat == 0 && closeStat != 0) stat = status = LOG_RTERRNEW(getCtxtPtr(), closeStat);
-   return stat;
+   ZQRT_SOCKET_STREAM_CLOSE(ZQRTOutputStream);
 }
 
 ZQBOOL ZQRTSocketOutputStream::isA(int type)

@@ -18,4 +18,20 @@
       }                                                            \
    } while (0)
 
+/* In a stream object operation: unless construction failed, a transfer
+ * call (on the context pctxt) giving its count, with status 0, or its
+ * failure passed up and kept in status. */
+#define ZQRT_TRANSFER(call)                              \
+   do {                                                  \
+      if (initStatus != 0) return initStatus;            \
+      ZQCTXT* pctxt = getCtxtPtr();                      \
+      int result = (call);                               \
+      if (result < 0) {                                  \
+         status = result;                                \
+         return LOG_RTERR(pctxt, result);                \
+      }                                                  \
+      status = 0;                                        \
+      return result;                                     \
+   } while (0)
+
 #endif /* ZQRTSTREAMPRIV_H */
