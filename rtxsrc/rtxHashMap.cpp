@@ -9,20 +9,25 @@
 // the most recently added comes first; growth and copy keep that order.
 #include "rtxHashMap.h"
 #include "rtxDList.h"
+#include "rtxHashMapPriv.h"
 #include "rtxMemory.h"
+#include "rtxUTF8.h"
+#include "rtxUTF8Priv.h"
 
 #include <stdint.h>
+#include <string.h>
 #include <type_traits>
 
 namespace {
 
-constexpr ZQUINT32 kPrimes[] = {
-   53u, 97u, 193u, 389u, 769u, 1543u, 3079u, 6151u, 12289u, 24593u, 49157u,
-   98317u, 196613u, 393241u, 786433u, 1572869u, 3145739u, 6291469u,
-   12582917u, 25165843u, 50331653u, 100663319u, 201326611u, 402653189u,
-   805306457u, 1610612741u
-};
-constexpr ZQUINT32 kPrimeCount = sizeof(kPrimes) / sizeof(kPrimes[0]);
+#if defined(__GNUC__)
+#  define RTX_INLINE_ALWAYS inline __attribute__((always_inline))
+#else
+#  define RTX_INLINE_ALWAYS inline
+#endif
+
+constexpr const ZQUINT32* kPrimes = kRtxiHashPrimes;
+constexpr ZQUINT32 kPrimeCount = kRtxiHashPrimeCount;
 
 // ceil(n * 0.65).  n * 0.65 is never within 0.05 of an integer for the
 // table's primes, so the integer form gives what the double product does.
@@ -41,25 +46,27 @@ inline ZQUINT32 mixHash(ZQUINT32 h) {
    return h;
 }
 
-// h mod tableLength.  Each table prime is a constant in its own case, so the
-// remainder is a multiply and shift instead of a division (which 32-bit ARM
-// without a divide unit would do in software).
 inline ZQUINT32 bucketOf(ZQUINT32 h, ZQUINT32 primeIndex, ZQUINT32 tableLength) {
-   if (primeIndex < kPrimeCount && kPrimes[primeIndex] == tableLength) {
-      switch (primeIndex) {
-#define RTX_PRIME_CASE(i) case i: return h % kPrimes[i];
-      RTX_PRIME_CASE(0)  RTX_PRIME_CASE(1)  RTX_PRIME_CASE(2)  RTX_PRIME_CASE(3)
-      RTX_PRIME_CASE(4)  RTX_PRIME_CASE(5)  RTX_PRIME_CASE(6)  RTX_PRIME_CASE(7)
-      RTX_PRIME_CASE(8)  RTX_PRIME_CASE(9)  RTX_PRIME_CASE(10) RTX_PRIME_CASE(11)
-      RTX_PRIME_CASE(12) RTX_PRIME_CASE(13) RTX_PRIME_CASE(14) RTX_PRIME_CASE(15)
-      RTX_PRIME_CASE(16) RTX_PRIME_CASE(17) RTX_PRIME_CASE(18) RTX_PRIME_CASE(19)
-      RTX_PRIME_CASE(20) RTX_PRIME_CASE(21) RTX_PRIME_CASE(22) RTX_PRIME_CASE(23)
-      RTX_PRIME_CASE(24) RTX_PRIME_CASE(25)
-#undef RTX_PRIME_CASE
-      default: break;
-      }
-   }
-   return h % tableLength;
+   return rtxiHashBucket(h, primeIndex, tableLength);
+}
+
+// The caller's hash and equality.  The text forms' usual pair, the
+// library's own text hash and equality, runs in line: same results, one
+// call layer less on every lookup.
+template <class Func, class KeyArg> inline ZQUINT32 hashKey(Func f, KeyArg key) {
+   return f(key);
+}
+inline ZQUINT32 hashKey(ZQUINT32 (*f)(const ZQUTF8CHAR*), const ZQUTF8CHAR* key) {
+   return f == rtxUTF8StrHash ? rtxiUTF8StrHash(key) : f(key);
+}
+template <class Func> inline bool isTextEqual(Func) { return false; }
+inline bool isTextEqual(ZQBOOL (*f)(const ZQUTF8CHAR*, const ZQUTF8CHAR*)) {
+   return f == rtxUTF8StrEqual;
+}
+// Both non-null here.
+template <class KeyArg, class Key> inline bool textEqual(KeyArg, Key) { return false; }
+inline bool textEqual(const ZQUTF8CHAR* a, const ZQUTF8CHAR* b) {
+   return strcmp((const char*)a, (const char*)b) == 0;
 }
 
 template <class Map>
@@ -103,13 +110,23 @@ Map* newMap(ZQCTXT* pctxt, ZQUINT32 initSize, decltype(Map::hashFunc) hashFunc,
 }
 
 // The link (chain head or an entry's next field) that points at the first
-// entry matching key, or null when none does.
+// entry matching key, or null when none does.  In line in each caller: this
+// is the whole of a lookup.
 template <class Map, class KeyArg>
-EntryOf<Map>** findLink(const Map* m, KeyArg key, ZQUINT32 h) {
-   if (m == nullptr || m->buckets == nullptr) return nullptr;
+RTX_INLINE_ALWAYS EntryOf<Map>** findLink(const Map* m, KeyArg key, ZQUINT32 h) {
    EntryOf<Map>** link = &m->buckets[bucketOf(h, m->primeIndex, m->tableLength)];
-   for (; *link != nullptr; link = &(*link)->next) {
-      if ((*link)->hash == h && m->equalsFunc(key, (*link)->key)) return link;
+   if (isTextEqual(m->equalsFunc)) {
+      // A null text equals nothing.
+      if (key == nullptr) return nullptr;
+      for (; *link != nullptr; link = &(*link)->next) {
+         if ((*link)->hash == h && (*link)->key != nullptr && textEqual(key, (*link)->key))
+            return link;
+      }
+   }
+   else {
+      for (; *link != nullptr; link = &(*link)->next) {
+         if ((*link)->hash == h && m->equalsFunc(key, (*link)->key)) return link;
+      }
    }
    return nullptr;
 }
@@ -175,14 +192,15 @@ int addEntry(ZQCTXT* pctxt, Map* m, Key key, Value value, ZQUINT32 h) {
 template <class Map, class Key, class Value>
 int insert(ZQCTXT* pctxt, Map* m, Key key, Value value) {
    if (m == nullptr) return RTXERR_NULL_POINTER;
-   return addEntry(pctxt, m, key, value, mixHash(m->hashFunc(key)));
+   return addEntry(pctxt, m, key, value, mixHash(hashKey(m->hashFunc, key)));
 }
 
 template <class Map, class Key, class Value>
 int put(ZQCTXT* pctxt, Map* m, Key key, Value value) {
    if (m == nullptr) return RTXERR_NULL_POINTER;
-   ZQUINT32 h = mixHash(m->hashFunc(key));
-   if (EntryOf<Map>** link = findLink(m, key, h)) {
+   ZQUINT32 h = mixHash(hashKey(m->hashFunc, key));
+   EntryOf<Map>** link = m->buckets != nullptr ? findLink(m, key, h) : nullptr;
+   if (link != nullptr) {
       (*link)->value = value;
       return 0;
    }
@@ -192,7 +210,7 @@ int put(ZQCTXT* pctxt, Map* m, Key key, Value value) {
 template <class Map, class KeyArg, class Value>
 ZQBOOL search(const Map* m, KeyArg key, Value* pvalue) {
    if (m == nullptr || m->buckets == nullptr) return FALSE;
-   EntryOf<Map>** link = findLink(m, key, mixHash(m->hashFunc(key)));
+   EntryOf<Map>** link = findLink(m, key, mixHash(hashKey(m->hashFunc, key)));
    if (link == nullptr) return FALSE;
    if (pvalue != nullptr) *pvalue = (*link)->value;
    return TRUE;
@@ -201,7 +219,7 @@ ZQBOOL search(const Map* m, KeyArg key, Value* pvalue) {
 template <class Map, class KeyArg, class Value>
 ZQBOOL remove(ZQCTXT* pctxt, Map* m, KeyArg key, Value* pvalue) {
    if (m == nullptr || m->buckets == nullptr) return FALSE;
-   EntryOf<Map>** link = findLink(m, key, mixHash(m->hashFunc(key)));
+   EntryOf<Map>** link = findLink(m, key, mixHash(hashKey(m->hashFunc, key)));
    if (link == nullptr) return FALSE;
    EntryOf<Map>* e = *link;
    *link = e->next;

@@ -8,6 +8,7 @@
 #define RTX_MODULE "rtxsrc/rtxUTF8"
 
 #include "rtxUTF8.h"
+#include "rtxUTF8Priv.h"
 #include "rtxCharClassPriv.h"
 #include "rtxErrPriv.h"
 #include "rtxMemory.h"
@@ -349,8 +350,7 @@ ZQUTF8CHAR* rtxUTF8StrJoin(ZQCTXT* pctxt, const ZQUTF8CHAR* s1, const ZQUTF8CHAR
 /* ---- comparison and search ---- */
 
 ZQBOOL rtxUTF8StrEqual(const ZQUTF8CHAR* a, const ZQUTF8CHAR* b) {
-   if (a == nullptr || b == nullptr) return FALSE;
-   return strcmp((const char*)a, (const char*)b) == 0 ? TRUE : FALSE;
+   return rtxiUTF8StrEqual(a, b) ? TRUE : FALSE;
 }
 
 ZQBOOL rtxUTF8StrnEqual(const ZQUTF8CHAR* a, const ZQUTF8CHAR* b, size_t n) {
@@ -426,11 +426,7 @@ ZQUTF8CHAR* rtxUTF8StrNextTok(ZQUTF8CHAR* text, ZQUTF8CHAR** pnext) {
 /* ---- hashing ---- */
 
 ZQUINT32 rtxUTF8StrHash(const ZQUTF8CHAR* text) {
-   ZQUINT32 hash = 5381;
-   if (text != nullptr) {
-      for (const ZQUTF8CHAR* p = text; *p != 0; p++) hash = hash * 33 + *p;
-   }
-   return hash;
+   return rtxiUTF8StrHash(text);
 }
 
 } // extern "C"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "failalloc.h"
+#include "rtxHashMapPriv.h"
 #include "rtx.h"
 #include "scopedCtxt.h"
 
@@ -233,6 +234,67 @@ TEST(HashMap, StoredHashIsTestedBeforeEquality) {
    EXPECT_FALSE(rtxHashMapStr2IntSearch(&m, U("key1000"), nullptr));
    checkInvariants(m, weakHash);
    rtxHashMapStr2IntFree(&ctxt, &m);
+}
+
+// The bucket of a hash is computed without a division; it must be the
+// remainder itself for every table size, at the ends of the hash range and
+// around multiples of the prime, and for a record whose prime index does not
+// match its length.
+TEST(HashMap, BucketIsTheRemainderForEveryTablePrime) {
+   std::mt19937 rng(7);
+   for (ZQUINT32 i = 0; i < kRtxiHashPrimeCount; i++) {
+      const ZQUINT32 p = kRtxiHashPrimes[i];
+      std::vector<ZQUINT32> hashes = { 0u, 1u, p - 1, p, p + 1, 0x7FFFFFFFu, 0x80000000u,
+                                       0xFFFFFFFEu, 0xFFFFFFFFu };
+      for (ZQUINT32 top = 0xFFFFFFFFu / p * p, k = 0; k < 3; k++)
+         for (ZQUINT32 d : { 0u, 1u, p - 1 }) hashes.push_back(top - k * p + d);
+      for (int r = 0; r < 20000; r++) hashes.push_back((ZQUINT32)rng());
+      for (ZQUINT32 h : hashes) {
+         ASSERT_EQ(rtxiHashBucket(h, i, p), h % p) << "prime " << p << " hash " << h;
+         ASSERT_EQ(rtxiHashBucket(h, i + 1, p), h % p) << "prime " << p << " hash " << h;
+         ASSERT_EQ(rtxiHashBucket(h, i + 32, p), h % p) << "prime " << p << " hash " << h;
+         ASSERT_EQ(rtxiHashBucket(h, i, 1000u), h % 1000u) << "hash " << h;
+      }
+   }
+}
+
+// Maps on the library's own text hash and equality behave exactly as maps
+// on any other functions with the same results, null keys included: a null
+// text hashes as 5381 and equals nothing, not even another null.
+TEST(HashMap, LibraryTextFunctionsActAsAnyOthers) {
+   Ctxt ctxt;
+   auto hash = [](const ZQUTF8CHAR* s) { return rtxUTF8StrHash(s); };
+   auto equal = [](const ZQUTF8CHAR* a, const ZQUTF8CHAR* b) { return rtxUTF8StrEqual(a, b); };
+   ZQRTHashMapStr2Int own, other;
+   ASSERT_EQ(rtxHashMapStr2IntInit(&ctxt, &own, 0, rtxUTF8StrHash, rtxUTF8StrEqual), 0);
+   ASSERT_EQ(rtxHashMapStr2IntInit(&ctxt, &other, 0, hash, equal), 0);
+   for (ZQRTHashMapStr2Int* m : { &own, &other }) {
+      SCOPED_TRACE(m == &own ? "library functions" : "wrappers");
+      ZQINT32 v = -1;
+      ASSERT_EQ(rtxHashMapStr2IntInsert(&ctxt, m, nullptr, 1), 0);
+      ASSERT_EQ(rtxHashMapStr2IntPut(&ctxt, m, nullptr, 2), 0);   // no match: a second entry
+      EXPECT_EQ(m->entryCount, 2u);
+      EXPECT_FALSE(rtxHashMapStr2IntSearch(m, nullptr, &v));
+      EXPECT_FALSE(rtxHashMapStr2IntRemove(&ctxt, m, nullptr, &v));
+      EXPECT_EQ(v, -1);
+      ZQRTHashMapStr2IntEntry* e = m->buckets[refMix(5381) % m->tableLength];
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->key, nullptr);
+      EXPECT_EQ(e->hash, refMix(5381));
+      // The empty text is a key like any other, apart from null.
+      EXPECT_FALSE(rtxHashMapStr2IntSearch(m, U(""), &v));
+      ASSERT_EQ(rtxHashMapStr2IntPut(&ctxt, m, U(""), 3), 0);
+      EXPECT_TRUE(rtxHashMapStr2IntSearch(m, U(""), &v));
+      EXPECT_EQ(v, 3);
+      std::string copy = "alpha";
+      ASSERT_EQ(rtxHashMapStr2IntInsert(&ctxt, m, U("alpha"), 4), 0);
+      EXPECT_TRUE(rtxHashMapStr2IntSearch(m, U(copy.c_str()), &v));
+      EXPECT_EQ(v, 4);
+      EXPECT_FALSE(rtxHashMapStr2IntSearch(m, U("alph"), &v));
+      EXPECT_EQ(m->entryCount, 4u);
+      checkInvariants(*m, rtxUTF8StrHash);
+      rtxHashMapStr2IntFree(&ctxt, m);
+   }
 }
 
 TEST(HashMap, TypedFormsKeepTheirValues) {
