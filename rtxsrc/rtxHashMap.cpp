@@ -114,11 +114,36 @@ Map* newMap(ZQCTXT* pctxt, ZQUINT32 initSize, decltype(Map::hashFunc) hashFunc,
 
 // The first entry of key's chain whose stored hash is h and whose key
 // equal(key, entry key) accepts, or null.
+//
+// Whether a bucket is empty, and whether a present key is first or second
+// in its chain, go either way often enough that branches on them are
+// mispredicted, and a mispredicted branch at the end of one lookup throws
+// away the work already done on the next.  So the first two places are
+// chosen by selects: an empty bucket or a chain's end reads as a stand-in
+// entry whose hash is not h and that has no next, and the candidate is the
+// first of the two with hash h.  Only then is there a branch, which for a
+// present key is nearly always taken and for an absent one nearly never.
 template <class Map, class KeyArg, class Equal>
 RTX_INLINE_ALWAYS EntryOf<Map>* findEntryBy(const Map* m, KeyArg key, ZQUINT32 h, Equal equal) {
-   EntryOf<Map>* e = m->buckets[bucketOf(h, m->primeIndex, m->tableLength)];
-   while (e != nullptr && !(e->hash == h && equal(key, e->key))) e = e->next;
-   return e;
+   using Entry = EntryOf<Map>;
+   Entry none;
+   none.hash = ~h;
+   none.next = nullptr;
+   Entry* stand = &none;
+#if defined(__GNUC__)
+   // Keeps the compiler from turning the stand-in back into branches.
+   __asm__("" : "+r"(stand));
+#endif
+   Entry* e = m->buckets[bucketOf(h, m->primeIndex, m->tableLength)];
+   e = e != nullptr ? e : stand;
+   Entry* second = e->next != nullptr ? e->next : stand;
+   Entry* c = e->hash == h ? e : second;
+   if (c->hash == h && equal(key, c->key)) return c;
+   // Every entry up to c has been looked at.
+   for (e = c->next; e != nullptr; e = e->next) {
+      if (e->hash == h && equal(key, e->key)) return e;
+   }
+   return nullptr;
 }
 
 // The first entry matching key under the map's equality, or null.  In line
