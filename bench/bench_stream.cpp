@@ -80,6 +80,7 @@ void FileRead(benchmark::State& state)
    const ZQSIZE n = (ZQSIZE)state.range(0);
    const std::string& path = inputFile();
    std::vector<ZQOCTET> dest(n);
+   std::vector<char> peerBuf(64 * 1024);
    sideBySide(state, 1,
       [&] {
          ZQCTXT ctxt;
@@ -91,7 +92,10 @@ void FileRead(benchmark::State& state)
          rtxFreeContext(&ctxt);
       },
       [&] {
+         // fread with as much buffering as the stream has: a named file
+         // reads through a 64 KiB buffer.
          FILE* fp = std::fopen(path.c_str(), "rb");
+         if (!fp || setvbuf(fp, peerBuf.data(), _IOFBF, peerBuf.size()) != 0) std::abort();
          for (size_t done = 0; done < kTotal; done += n)
             if (std::fread(dest.data(), 1, n, fp) != n) std::abort();
          benchmark::DoNotOptimize(dest.data());

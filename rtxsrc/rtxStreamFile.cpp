@@ -4,10 +4,23 @@
  * While the context buffer serves the stream, the handle's position is
  * ahead of the logical one by the bytes read into the buffer and not yet
  * consumed; mark and getPos take them off.
+ *
+ * A reader opened by name does its own buffering: the handle is the
+ * library's alone, so the reads go to its file descriptor through a buffer
+ * behind the descriptor record.  That lets a large request go straight
+ * into the caller's memory with one system call, where stdio would copy
+ * it through its buffer, and saves stdio's per-call work on the small
+ * refills of the context buffer.  An attached handle may be shared with
+ * the caller, so it is read through stdio.
  */
 #define RTX_MODULE "rtxsrc/rtxStreamFile"
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
+
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include "rtxStreamFile.h"
 #include "rtxErrPriv.h"
@@ -34,6 +47,82 @@ static inline bool fileCheck(const ZQRTSTREAM* pStream, ZQUINT16 dirFlag)
       (dirFlag == 0 || (pStream->flags & dirFlag) != 0);
 }
 
+/* The read buffer of a reader opened by name, in the descriptor's block
+   after the record.  bytes[pos, len) are read from the file and not yet
+   delivered; the file descriptor stands after them. */
+#define RTX_FILE_DESC_SPACE ((sizeof(ZQRTStreamFileDesc) + 15u) & ~(size_t)15u)
+#define RTX_FILE_BUF_SIZE   (64u * 1024u)
+
+struct FileInBuf {
+   int fd;
+   ZQUINT32 pos, len;
+   ZQOCTET bytes[RTX_FILE_BUF_SIZE];
+};
+
+/* A request whose rest is at least this large goes straight to the
+   caller's memory: a system call costs about as much as copying this many
+   bytes, so smaller rests are cheaper through the buffer. */
+#define RTX_FILE_DIRECT_MIN (RTX_FILE_BUF_SIZE / 2u)
+/* With a direct read, this much more is read ahead into the buffer in the
+   same call: the refill of a context buffer of the usual size, which
+   follows a large request, then needs no call of its own. */
+#define RTX_FILE_DIRECT_AHEAD 1024u
+
+static inline FileInBuf* inBuf(ZQRTStreamFileDesc* d)
+{
+   return d->attached ? 0 : (FileInBuf*)(void*)((char*)d + RTX_FILE_DESC_SPACE);
+}
+
+/* The buffer of a reader opened by name, null for any other stream. */
+static inline FileInBuf* readerBuf(ZQRTSTREAM* pStream)
+{
+   return (pStream->flags & RTXSTRMF_OUTPUT) ? 0 : inBuf(fileDesc(pStream));
+}
+
+/* Fills pdata[0, n) as fread would: until n bytes, the end of the file or
+   an error.  The count, or RTXERR_READ. */
+static int bufRead(FileInBuf* b, ZQOCTET* pdata, size_t n)
+{
+   size_t got = 0;
+   while (got < n) {
+      size_t avail = b->len - b->pos;
+      if (avail > 0) {
+         size_t take = avail < n - got ? avail : n - got;
+         memcpy(pdata + got, b->bytes + b->pos, take);
+         b->pos += (ZQUINT32)take;
+         got += take;
+         continue;
+      }
+      size_t rest = n - got;
+      ssize_t r;
+      if (rest >= RTX_FILE_DIRECT_MIN) {
+         struct iovec iov[2] = {{pdata + got, rest}, {b->bytes, RTX_FILE_DIRECT_AHEAD}};
+         r = readv(b->fd, iov, 2);
+         if (r > 0) {
+            if ((size_t)r > rest) {
+               b->pos = 0;
+               b->len = (ZQUINT32)((size_t)r - rest);
+               r = (ssize_t)rest;
+            }
+            got += (size_t)r;
+         }
+      }
+      else {
+         r = read(b->fd, b->bytes, RTX_FILE_BUF_SIZE);
+         if (r > 0) {
+            b->pos = 0;
+            b->len = (ZQUINT32)r;
+         }
+      }
+      if (r == 0) break;
+      if (r < 0) {
+         if (errno == EINTR) continue;
+         return RTXERR_READ;
+      }
+   }
+   return (int)got;
+}
+
 static int fileRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
 {
    if (!fileCheck(pStream, RTXSTRMF_INPUT) || (pdata == 0 && n > 0))
@@ -41,11 +130,18 @@ static int fileRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
    ZQRTStreamFileDesc* d = fileDesc(pStream);
    // A count that an int result cannot carry is read in part.
    if (n > 0x7FFFFFFFu) n = 0x7FFFFFFFu;
-   size_t count = fread(pdata, 1, n, d->fp);
-   if (ferror(d->fp)) return RTXERR_READ;
+   int count;
+   if (FileInBuf* b = readerBuf(pStream)) {
+      count = bufRead(b, pdata, n);
+      if (count < 0) return count;
+   }
+   else {
+      count = (int)fread(pdata, 1, n, d->fp);
+      if (ferror(d->fp)) return RTXERR_READ;
+   }
    if ((pStream->flags & RTXSTRMF_USECTXTBUF) == 0)
       pStream->bytesProcessed += (ZQUINT32)count;
-   return (int)count;
+   return count;
 }
 
 static int fileWrite(ZQRTSTREAM* pStream, const ZQOCTET* pdata, ZQSIZE n)
@@ -73,7 +169,15 @@ static int fileSkip(ZQRTSTREAM* pStream, ZQSIZE n)
    ZQUINT64 at = pStream->bytesProcessed;
    if (pStream->flags & RTXSTRMF_USECTXTBUF) at += d->pctxt->buffer.size;
    if (at + n > RTX_FILE_MAX_POS) return RTXERR_TOO_BIG;
-   if (fseeko(d->fp, (off_t)n, SEEK_CUR) != 0) return RTXERR_READ;
+   if (FileInBuf* b = readerBuf(pStream)) {
+      ZQUINT32 avail = b->len - b->pos;
+      if (n <= avail) b->pos += n;
+      else {
+         if (lseek(b->fd, (off_t)(n - avail), SEEK_CUR) < 0) return RTXERR_READ;
+         b->pos = b->len = 0;
+      }
+   }
+   else if (fseeko(d->fp, (off_t)n, SEEK_CUR) != 0) return RTXERR_READ;
    pStream->bytesProcessed += n;
    return 0;
 }
@@ -83,10 +187,12 @@ static int fileSkip(ZQRTSTREAM* pStream, ZQSIZE n)
 static int logicalPos(ZQRTSTREAM* pStream, ZQUINT32* ppos)
 {
    ZQRTStreamFileDesc* d = fileDesc(pStream);
-   off_t pos = ftello(d->fp);
+   FileInBuf* b = readerBuf(pStream);
+   off_t pos = b ? lseek(b->fd, 0, SEEK_CUR) : ftello(d->fp);
    if (pos < 0 || (ZQINT64)pos < d->base) return RTXERR_READ;
    ZQUINT64 rel = (ZQUINT64)((ZQINT64)pos - d->base);
-   ZQUINT32 pending = rtxiStreamPending(d->pctxt, pStream);
+   ZQUINT64 pending = rtxiStreamPending(d->pctxt, pStream);
+   if (b) pending += b->len - b->pos;
    if (rel < pending) return RTXERR_READ;
    rel -= pending;
    if (rel > RTX_FILE_MAX_POS) return RTXERR_TOO_BIG;
@@ -95,9 +201,16 @@ static int logicalPos(ZQRTSTREAM* pStream, ZQUINT32* ppos)
 }
 
 /* Moves the handle to a logical position. */
-static int seekTo(ZQRTStreamFileDesc* d, ZQUINT32 pos)
+static int seekTo(ZQRTSTREAM* pStream, ZQUINT32 pos)
 {
-   return fseeko(d->fp, (off_t)(d->base + (ZQINT64)pos), SEEK_SET) == 0 ? 0 : RTXERR_READ;
+   ZQRTStreamFileDesc* d = fileDesc(pStream);
+   off_t at = (off_t)(d->base + (ZQINT64)pos);
+   if (FileInBuf* b = readerBuf(pStream)) {
+      if (lseek(b->fd, at, SEEK_SET) < 0) return RTXERR_READ;
+      b->pos = b->len = 0;
+      return 0;
+   }
+   return fseeko(d->fp, at, SEEK_SET) == 0 ? 0 : RTXERR_READ;
 }
 
 static int fileMark(ZQRTSTREAM* pStream, ZQSIZE readAheadLimit)
@@ -114,7 +227,7 @@ static int fileReset(ZQRTSTREAM* pStream)
 {
    ZQRTStreamFileDesc* d = fileDesc(pStream);
    if (d == 0) return RTXERR_INVALID_PARAM;
-   if (seekTo(d, d->markPos) != 0) return RTXERR_READ;
+   if (seekTo(pStream, d->markPos) != 0) return RTXERR_READ;
    d->markPos = 0;
    rtxiStreamMarkUsed(pStream);
    return 0;
@@ -129,7 +242,7 @@ static int fileGetPos(ZQRTSTREAM* pStream, ZQUINT32* ppos)
 static int fileSetPos(ZQRTSTREAM* pStream, ZQUINT32 pos)
 {
    if (!fileCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
-   if (seekTo(fileDesc(pStream), pos) != 0) return RTXERR_READ;
+   if (seekTo(pStream, pos) != 0) return RTXERR_READ;
    pStream->bytesProcessed = pos;
    return 0;
 }
@@ -159,20 +272,24 @@ static void installReader(ZQRTSTREAM* pStream)
    pStream->setPos = fileSetPos;
 }
 
-/* A file opened by name gets a larger stdio buffer than the default, kept
-   behind its descriptor in the same block: the context buffer refills in
-   small pieces, and this keeps the system calls few and large. */
-#define RTX_FILE_DESC_SPACE ((sizeof(ZQRTStreamFileDesc) + 15u) & ~(size_t)15u)
-#define RTX_FILE_STDIO_BUF  (64u * 1024u)
-
-static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached)
+/* A file opened by name keeps its buffer behind its descriptor in the same
+   block: a reader's own (above), a writer's for stdio, larger than the
+   default.  The context buffer moves data in small pieces, and this keeps
+   the system calls few and large. */
+static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached, bool reader)
 {
    size_t space = attached ? sizeof(ZQRTStreamFileDesc)
-                           : RTX_FILE_DESC_SPACE + RTX_FILE_STDIO_BUF;
+      : RTX_FILE_DESC_SPACE + (reader ? sizeof(FileInBuf) : RTX_FILE_BUF_SIZE);
    ZQRTStreamFileDesc* d = (ZQRTStreamFileDesc*)rtxMemHeapSysAlloc(pctxt, space);
    if (d == 0) return 0;
-   if (!attached)
-      setvbuf(fp, (char*)d + RTX_FILE_DESC_SPACE, _IOFBF, RTX_FILE_STDIO_BUF);
+   d->attached = attached;
+   if (!attached && reader) {
+      FileInBuf* b = inBuf(d);
+      b->fd = fileno(fp);
+      b->pos = b->len = 0;
+   }
+   else if (!attached)
+      setvbuf(fp, (char*)d + RTX_FILE_DESC_SPACE, _IOFBF, RTX_FILE_BUF_SIZE);
    d->pctxt = pctxt;
    d->fp = fp;
    d->attached = attached;
@@ -220,7 +337,7 @@ int rtxStreamFileOpen(ZQCTXT* pctxt, const char* pFilename, ZQUINT16 flags)
    int stat = rtxFileOpen(&fp, pFilename, mode);
    if (stat != 0) return LOG_RTERRNEW(pctxt, stat);
 
-   ZQRTStreamFileDesc* d = newDesc(pctxt, fp, FALSE);
+   ZQRTStreamFileDesc* d = newDesc(pctxt, fp, FALSE, (flags & RTXSTRMF_OUTPUT) == 0);
    if (d == 0) {
       fclose(fp);
       return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
@@ -238,7 +355,7 @@ int rtxStreamFileAttach(ZQCTXT* pctxt, FILE* pFile, ZQUINT16 flags)
    if (pFile == 0 || (flags & (RTXSTRMF_INPUT | RTXSTRMF_OUTPUT)) == 0)
       return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
 
-   ZQRTStreamFileDesc* d = newDesc(pctxt, pFile, TRUE);
+   ZQRTStreamFileDesc* d = newDesc(pctxt, pFile, TRUE, (flags & RTXSTRMF_OUTPUT) == 0);
    if (d == 0) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
 
    ZQRTSTREAM* pStream = pctxt->pStream;

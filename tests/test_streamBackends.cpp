@@ -472,3 +472,42 @@ TEST(StreamBackends, EveryAllocationFailureIsReportedAndLeaksNothing)
    }
    std::remove(path.c_str());
 }
+
+TEST(FileStream, LargeReadsBetweenSmallOnesAndPositions)
+{
+   // Requests large enough to go straight to the destination, between small
+   // ones, skips and repositioning: a file read by name and the same file
+   // through a caller's handle deliver the same bytes and positions.
+   const std::string msg = zqtest::patternBytes(300000, 11);
+   std::string path = zqtest::scratchPath("large.bin");
+   zqtest::writeFile(path, msg);
+   for (bool attached : {false, true}) {
+      SCOPED_TRACE(attached ? "attached" : "by name");
+      Context c;
+      ZQCTXT* p = c.get();
+      FILE* fp = attached ? std::fopen(path.c_str(), "rb") : nullptr;
+      if (attached) ASSERT_EQ(0, rtxStreamFileAttach(p, fp, IN));
+      else ASSERT_EQ(0, rtxStreamFileCreateReader(p, path.c_str()));
+      EXPECT_EQ(msg.substr(0, 5), readN(p, 5));
+      EXPECT_EQ(msg.substr(5, 40000), readN(p, 40000));
+      EXPECT_EQ(1u, p->buffer.byteIndex);
+      EXPECT_EQ((ZQOCTET)msg[40004], p->lastByte);
+      ZQUINT32 pos = 0;
+      EXPECT_EQ(0, rtxStreamGetPos(p, &pos));
+      EXPECT_EQ(40005u, pos);
+      EXPECT_EQ(msg.substr(40005, 3), readN(p, 3));
+      EXPECT_EQ(0, rtxMarkPos(p, &pos));
+      EXPECT_EQ(40008u, pos);
+      EXPECT_EQ(0, rtxReadBytes(p, nullptr, 70000));  // skipped
+      EXPECT_EQ(msg.substr(110008, 33000), readN(p, 33000));
+      EXPECT_EQ(0, rtxResetToPos(p, pos));
+      EXPECT_EQ(msg.substr(40008, 65536), readN(p, 65536));
+      EXPECT_EQ(0, rtxStreamGetPos(p, &pos));
+      EXPECT_EQ(105544u, pos);
+      EXPECT_EQ(msg.substr(105544, 194456), readN(p, 194456));  // to the end
+      readN(p, 1, RTXERR_END_OF_FILE);
+      EXPECT_EQ(0, rtxStreamClose(p));
+      if (fp) std::fclose(fp);
+   }
+   std::remove(path.c_str());
+}

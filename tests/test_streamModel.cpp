@@ -31,10 +31,12 @@ int spyRead(ZQRTSTREAM* s, ZQOCTET* p, ZQSIZE n)
    return r;
 }
 
-/* Request sizes clustered around the 1024-byte thresholds. */
+/* Request sizes clustered around the 1024-byte thresholds, and some large
+   enough for a file to read them straight into the destination. */
 ZQSIZE pickSize(std::mt19937& rng)
 {
-   switch (rng() % 10) {
+   switch (rng() % 11) {
+   case 9: return 30000 + rng() % 40000;
    case 0: case 1: case 2: return 1 + rng() % 16;
    case 3: return 1020 + rng() % 10;
    case 4: return 2040 + rng() % 20;
