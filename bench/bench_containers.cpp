@@ -4,6 +4,8 @@
 //     std::unordered_map, all three on the same hash function
 //     (rtxUTF8StrHash) and a strcmp equality: search of present and absent
 //     keys at 1,000 and 100,000 entries, and building a map of that size;
+//     the present keys are searched both by the stored key pointers and by
+//     copies of the texts elsewhere in memory (as a decoder's keys would be);
 //   - bit set set/test beside std::vector<bool>;
 //   - pointer array append beside std::vector<void*>::push_back.
 //
@@ -36,8 +38,8 @@ using Clock = std::chrono::steady_clock;
 const ZQUTF8CHAR* U(const char* s) { return reinterpret_cast<const ZQUTF8CHAR*>(s); }
 
 struct KeySet {
-   std::vector<std::string> present, absent;
-   std::vector<const char*> presentOrder, absentOrder;   // shuffled lookups
+   std::vector<std::string> present, absent, copies;   // copies: of present
+   std::vector<const char*> presentOrder, absentOrder, copyOrder;   // shuffled lookups
 };
 
 const KeySet& keys(size_t n) {
@@ -53,6 +55,10 @@ const KeySet& keys(size_t n) {
       for (const std::string& s : k.absent) k.absentOrder.push_back(s.c_str());
       std::shuffle(k.presentOrder.begin(), k.presentOrder.end(), rng);
       std::shuffle(k.absentOrder.begin(), k.absentOrder.end(), rng);
+      // Made after the shuffles above, so that those stay as they were.
+      k.copies = k.present;
+      for (const std::string& s : k.copies) k.copyOrder.push_back(s.c_str());
+      std::shuffle(k.copyOrder.begin(), k.copyOrder.end(), rng);
    }
    return k;
 }
@@ -101,13 +107,9 @@ void threeWay(benchmark::State& state, double ops, Ours ours, Glib glib, Std std
 #endif
 }
 
-// Search: state.range(0) entries, range(1) 1 for present keys, 0 absent.
-void BM_HashMapSearch(benchmark::State& state) {
-   const size_t n = (size_t)state.range(0);
-   const bool present = state.range(1) != 0;
+// Search of the probes in maps of the first n present keys.
+void searchThreeWay(benchmark::State& state, size_t n, const std::vector<const char*>& probes) {
    const KeySet& k = keys(n);
-   const std::vector<const char*>& probes = present ? k.presentOrder : k.absentOrder;
-
    ZQCTXT ctxt;
    rtxInitContext(&ctxt);
    ZQRTHashMapStr2Int ours;
@@ -145,8 +147,24 @@ void BM_HashMapSearch(benchmark::State& state) {
    rtxHashMapStr2IntFree(&ctxt, &ours);
    rtxFreeContext(&ctxt);
 }
+
+// Search: state.range(0) entries, range(1) 1 for present keys, 0 absent.
+// The present keys are looked up by the pointers stored in the maps.
+void BM_HashMapSearch(benchmark::State& state) {
+   const size_t n = (size_t)state.range(0);
+   const KeySet& k = keys(n);
+   searchThreeWay(state, n, state.range(1) != 0 ? k.presentOrder : k.absentOrder);
+}
 BENCHMARK(BM_HashMapSearch)->ArgNames({ "entries", "present" })
    ->Args({ 1000, 1 })->Args({ 1000, 0 })->Args({ 100000, 1 })->Args({ 100000, 0 });
+
+// Search of present keys by copies of their texts: each probe compares two
+// texts at different places, as when the key comes from a message.
+void BM_HashMapSearchCopies(benchmark::State& state) {
+   const size_t n = (size_t)state.range(0);
+   searchThreeWay(state, n, keys(n).copyOrder);
+}
+BENCHMARK(BM_HashMapSearchCopies)->ArgName("entries")->Arg(1000)->Arg(100000);
 
 // Building a map of range(0) entries from empty, and freeing it.
 void BM_HashMapInsert(benchmark::State& state) {

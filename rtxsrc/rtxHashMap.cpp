@@ -22,8 +22,10 @@ namespace {
 
 #if defined(__GNUC__)
 #  define RTX_INLINE_ALWAYS inline __attribute__((always_inline))
+#  define RTX_NOINLINE __attribute__((noinline))
 #else
 #  define RTX_INLINE_ALWAYS inline
+#  define RTX_NOINLINE
 #endif
 
 constexpr const ZQUINT32* kPrimes = kRtxiHashPrimes;
@@ -50,14 +52,15 @@ inline ZQUINT32 bucketOf(ZQUINT32 h, ZQUINT32 primeIndex, ZQUINT32 tableLength) 
    return rtxiHashBucket(h, primeIndex, tableLength);
 }
 
-// The caller's hash and equality.  The text forms' usual pair, the
-// library's own text hash and equality, runs in line: same results, one
-// call layer less on every lookup.
+// The caller's hash and equality.  A text map on the library's own text
+// hash and equality runs their bodies in line: same results, no calls but
+// the text comparison.
+template <class Func> inline bool isTextHash(Func) { return false; }
+inline bool isTextHash(ZQUINT32 (*f)(const ZQUTF8CHAR*)) { return f == rtxUTF8StrHash; }
+template <class KeyArg> inline ZQUINT32 textHash(KeyArg) { return 0; }
+inline ZQUINT32 textHash(const ZQUTF8CHAR* key) { return rtxiUTF8StrHash(key); }
 template <class Func, class KeyArg> inline ZQUINT32 hashKey(Func f, KeyArg key) {
-   return f(key);
-}
-inline ZQUINT32 hashKey(ZQUINT32 (*f)(const ZQUTF8CHAR*), const ZQUTF8CHAR* key) {
-   return f == rtxUTF8StrHash ? rtxiUTF8StrHash(key) : f(key);
+   return isTextHash(f) ? textHash(key) : f(key);
 }
 template <class Func> inline bool isTextEqual(Func) { return false; }
 inline bool isTextEqual(ZQBOOL (*f)(const ZQUTF8CHAR*, const ZQUTF8CHAR*)) {
@@ -109,26 +112,51 @@ Map* newMap(ZQCTXT* pctxt, ZQUINT32 initSize, decltype(Map::hashFunc) hashFunc,
    return m;
 }
 
-// The link (chain head or an entry's next field) that points at the first
-// entry matching key, or null when none does.  In line in each caller: this
-// is the whole of a lookup.
-template <class Map, class KeyArg>
-RTX_INLINE_ALWAYS EntryOf<Map>** findLink(const Map* m, KeyArg key, ZQUINT32 h) {
-   EntryOf<Map>** link = &m->buckets[bucketOf(h, m->primeIndex, m->tableLength)];
-   if (isTextEqual(m->equalsFunc)) {
-      // A null text equals nothing.
-      if (key == nullptr) return nullptr;
-      for (; *link != nullptr; link = &(*link)->next) {
-         if ((*link)->hash == h && (*link)->key != nullptr && textEqual(key, (*link)->key))
-            return link;
-      }
-   }
-   else {
-      for (; *link != nullptr; link = &(*link)->next) {
-         if ((*link)->hash == h && m->equalsFunc(key, (*link)->key)) return link;
-      }
+// The first entry of key's chain whose stored hash is h and whose key
+// equal(key, entry key) accepts, or null.
+//
+// Whether a bucket is empty, and whether a present key is first or second
+// in its chain, go either way often enough that branches on them are
+// mispredicted, and a mispredicted branch at the end of one lookup throws
+// away the work already done on the next.  So the first two places are
+// chosen by selects: an empty bucket or a chain's end reads as a stand-in
+// entry whose hash is not h and that has no next, and the candidate is the
+// first of the two with hash h.  Only then is there a branch, which for a
+// present key is nearly always taken and for an absent one nearly never.
+template <class Map, class KeyArg, class Equal>
+RTX_INLINE_ALWAYS EntryOf<Map>* findEntryBy(const Map* m, KeyArg key, ZQUINT32 h, Equal equal) {
+   using Entry = EntryOf<Map>;
+   Entry none;
+   none.hash = ~h;
+   none.next = nullptr;
+   Entry* stand = &none;
+#if defined(__GNUC__)
+   // Keeps the compiler from turning the stand-in back into branches.
+   __asm__("" : "+r"(stand));
+#endif
+   Entry* e = m->buckets[bucketOf(h, m->primeIndex, m->tableLength)];
+   e = e != nullptr ? e : stand;
+   Entry* second = e->next != nullptr ? e->next : stand;
+   Entry* c = e->hash == h ? e : second;
+   if (c->hash == h && equal(key, c->key)) return c;
+   // Every entry up to c has been looked at.
+   for (e = c->next; e != nullptr; e = e->next) {
+      if (e->hash == h && equal(key, e->key)) return e;
    }
    return nullptr;
+}
+
+// The first entry matching key under the map's equality, or null.  In line
+// in each caller: this is the whole of a lookup.  A map on the library's
+// own text equality compares in line; its null text equals nothing.
+template <class Map, class KeyArg>
+RTX_INLINE_ALWAYS EntryOf<Map>* findEntry(const Map* m, KeyArg key, ZQUINT32 h) {
+   using Key = decltype(m->buckets[0]->key);
+   if (isTextEqual(m->equalsFunc)) {
+      if (key == nullptr) return nullptr;
+      return findEntryBy(m, key, h, [](KeyArg a, Key b) { return b != nullptr && textEqual(a, b); });
+   }
+   return findEntryBy(m, key, h, [m](KeyArg a, Key b) { return m->equalsFunc(a, b) != 0; });
 }
 
 // Moves every entry into a table of the next prime.  At the last prime, or
@@ -199,29 +227,43 @@ template <class Map, class Key, class Value>
 int put(ZQCTXT* pctxt, Map* m, Key key, Value value) {
    if (m == nullptr) return RTXERR_NULL_POINTER;
    ZQUINT32 h = mixHash(hashKey(m->hashFunc, key));
-   EntryOf<Map>** link = m->buckets != nullptr ? findLink(m, key, h) : nullptr;
-   if (link != nullptr) {
-      (*link)->value = value;
+   EntryOf<Map>* e = m->buckets != nullptr ? findEntry(m, key, h) : nullptr;
+   if (e != nullptr) {
+      e->value = value;
       return 0;
    }
    return addEntry(pctxt, m, key, value, h);
 }
 
-template <class Map, class KeyArg, class Value>
-ZQBOOL search(const Map* m, KeyArg key, Value* pvalue) {
-   if (m == nullptr || m->buckets == nullptr) return FALSE;
-   EntryOf<Map>** link = findLink(m, key, mixHash(hashKey(m->hashFunc, key)));
-   if (link == nullptr) return FALSE;
-   if (pvalue != nullptr) *pvalue = (*link)->value;
+template <class Entry, class Value> RTX_INLINE_ALWAYS ZQBOOL found(const Entry* e, Value* pvalue) {
+   if (e == nullptr) return FALSE;
+   if (pvalue != nullptr) *pvalue = e->value;
    return TRUE;
 }
 
 template <class Map, class KeyArg, class Value>
-ZQBOOL remove(ZQCTXT* pctxt, Map* m, KeyArg key, Value* pvalue) {
+RTX_NOINLINE ZQBOOL searchAny(const Map* m, KeyArg key, Value* pvalue) {
+   return found(findEntry(m, key, mixHash(hashKey(m->hashFunc, key))), pvalue);
+}
+
+// A map on the library's text hash and equality is searched with no call
+// but the text comparison; any other goes through its functions.
+template <class Map, class KeyArg, class Value>
+ZQBOOL search(const Map* m, KeyArg key, Value* pvalue) {
    if (m == nullptr || m->buckets == nullptr) return FALSE;
-   EntryOf<Map>** link = findLink(m, key, mixHash(hashKey(m->hashFunc, key)));
-   if (link == nullptr) return FALSE;
-   EntryOf<Map>* e = *link;
+   if (isTextHash(m->hashFunc) && isTextEqual(m->equalsFunc))
+      return found(findEntry(m, key, mixHash(textHash(key))), pvalue);
+   return searchAny(m, key, pvalue);
+}
+
+template <class Map, class KeyArg, class Value>
+ZQBOOL remove(ZQCTXT* pctxt, Map* m, KeyArg key, Value* pvalue) {
+   using Entry = EntryOf<Map>;
+   if (m == nullptr || m->buckets == nullptr) return FALSE;
+   Entry* e = findEntry(m, key, mixHash(hashKey(m->hashFunc, key)));
+   if (e == nullptr) return FALSE;
+   Entry** link = &m->buckets[bucketOf(e->hash, m->primeIndex, m->tableLength)];
+   while (*link != e) link = &(*link)->next;
    *link = e->next;
    m->entryCount--;
    if (pvalue != nullptr) *pvalue = e->value;

@@ -21,36 +21,32 @@ constexpr ZQUINT32 kRtxiHashPrimes[kRtxiHashPrimeCount] = {
 
 /* With r = floor((2^64 - 1) / p) + 1, the remainder h mod p is the high
  * 64 bits of ((r * h) mod 2^64) * p, for every 32-bit h and p: two
- * multiplies.  Each prime sits beside its r, so a lookup reads one line. */
-struct RtxiHashPrime {
-   ZQUINT64 recip;
-   ZQUINT32 prime;
+ * multiplies.  32 places, so that any index masked to 5 bits is one; the
+ * places beyond the primes hold 0, which no usable table length equals. */
+struct RtxiHashRecips {
+   ZQUINT64 recip[32];
+   ZQUINT32 prime[32];
 };
-/* 32 places, so that any index masked to 5 bits is one; the places beyond
- * the primes hold 0, which no usable table length equals. */
-struct RtxiHashPrimeTable {
-   RtxiHashPrime at[32];
-};
-constexpr RtxiHashPrimeTable rtxiHashPrimeTable()
+constexpr RtxiHashRecips rtxiHashRecips()
 {
-   RtxiHashPrimeTable t{};
+   RtxiHashRecips t{};
    static_assert(kRtxiHashPrimeCount <= 32, "prime table");
    for (ZQUINT32 i = 0; i < kRtxiHashPrimeCount; i++) {
-      t.at[i].recip = UINT64_MAX / kRtxiHashPrimes[i] + 1;
-      t.at[i].prime = kRtxiHashPrimes[i];
+      t.recip[i] = UINT64_MAX / kRtxiHashPrimes[i] + 1;
+      t.prime[i] = kRtxiHashPrimes[i];
    }
    return t;
 }
-constexpr RtxiHashPrimeTable kRtxiHashPrimeTable = rtxiHashPrimeTable();
+constexpr RtxiHashRecips kRtxiHashRecips = rtxiHashRecips();
 
 /* h mod tableLength, where primeIndex should be tableLength's position in
- * the table.  The reciprocal is used only beside its own prime, so a record
+ * the table.  A reciprocal is used only beside its own prime, so a record
  * where the two disagree still gets the exact remainder, by division. */
 inline ZQUINT32 rtxiHashBucket(ZQUINT32 h, ZQUINT32 primeIndex, ZQUINT32 tableLength)
 {
-   const RtxiHashPrime& p = kRtxiHashPrimeTable.at[primeIndex & 31];
-   if (__builtin_expect(p.prime == tableLength, 1)) {
-      ZQUINT64 low = p.recip * h;
+   primeIndex &= 31;
+   if (__builtin_expect(kRtxiHashRecips.prime[primeIndex] == tableLength, 1)) {
+      ZQUINT64 low = kRtxiHashRecips.recip[primeIndex] * h;
       return (ZQUINT32)(((unsigned __int128)low * tableLength) >> 64);
    }
    return h % tableLength;

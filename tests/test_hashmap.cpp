@@ -297,6 +297,70 @@ TEST(HashMap, LibraryTextFunctionsActAsAnyOthers) {
    }
 }
 
+// One bucket holding entries of three different hashes, and two unequal
+// keys of one hash: a key is found at any place of its chain, a key of a
+// matching hash but unequal text is passed over, and the first match in
+// chain order wins, for Search, Put and Remove.  The hash of a key is the
+// number before its ':'.
+ZQUINT32 numberHash(const ZQUTF8CHAR* s) { return (ZQUINT32)strtoul(S(s), nullptr, 10); }
+
+TEST(HashMap, ChainsOfSeveralHashesAndCollisions) {
+   std::vector<ZQUINT32> raw;   // three hashes of bucket b in a 53-bucket table
+   const ZQUINT32 b = refMix(1) % 53;
+   for (ZQUINT32 r = 1; raw.size() < 3; r++) {
+      bool fresh = true;
+      for (ZQUINT32 q : raw) fresh = fresh && refMix(q) != refMix(r);
+      if (refMix(r) % 53 == b && fresh) raw.push_back(r);
+   }
+   auto key = [&](int which, const char* tail) {
+      return std::to_string(raw[which]) + ":" + tail;
+   };
+   const std::string a1 = key(0, "1"), a2 = key(0, "2"), b1 = key(1, "1"), c1 = key(2, "1");
+   for (auto equal : { rtxUTF8StrEqual, countingEqual }) {
+      SCOPED_TRACE(equal == rtxUTF8StrEqual ? "text equality" : "other equality");
+      Ctxt ctxt;
+      ZQRTHashMapStr2Int m;
+      ASSERT_EQ(rtxHashMapStr2IntInit(&ctxt, &m, 0, numberHash, equal), 0);
+      // Chain order is newest first: a2, b1, c1.
+      ASSERT_EQ(rtxHashMapStr2IntInsert(&ctxt, &m, U(c1.c_str()), 3), 0);
+      ASSERT_EQ(rtxHashMapStr2IntInsert(&ctxt, &m, U(b1.c_str()), 2), 0);
+      ASSERT_EQ(rtxHashMapStr2IntInsert(&ctxt, &m, U(a2.c_str()), 1), 0);
+      ASSERT_EQ(m.tableLength, 53u);
+      auto valueOf = [&](const std::string& k) {
+         ZQINT32 v = -1;
+         return rtxHashMapStr2IntSearch(&m, U(k.c_str()), &v) ? v : -1;
+      };
+      EXPECT_EQ(valueOf(a2), 1);
+      EXPECT_EQ(valueOf(b1), 2);
+      EXPECT_EQ(valueOf(c1), 3);
+      // Hash of the first, second and third place, texts of none.
+      EXPECT_EQ(valueOf(a1), -1);
+      EXPECT_EQ(valueOf(key(1, "9")), -1);
+      EXPECT_EQ(valueOf(key(2, "9")), -1);
+      // a1 before a2: the first of the hash is now the wrong text.
+      ASSERT_EQ(rtxHashMapStr2IntInsert(&ctxt, &m, U(a1.c_str()), 4), 0);
+      EXPECT_EQ(valueOf(a2), 1);
+      EXPECT_EQ(valueOf(a1), 4);
+      // b1 first, then a1, a2 (one hash, unequal texts), c1.
+      ASSERT_EQ(rtxHashMapStr2IntRemove(&ctxt, &m, U(b1.c_str()), nullptr), TRUE);
+      ASSERT_EQ(rtxHashMapStr2IntInsert(&ctxt, &m, U(b1.c_str()), 5), 0);
+      EXPECT_EQ(valueOf(a2), 1);
+      EXPECT_EQ(valueOf(c1), 3);
+      ASSERT_EQ(rtxHashMapStr2IntPut(&ctxt, &m, U(a2.c_str()), 6), 0);
+      EXPECT_EQ(m.entryCount, 4u);
+      ZQINT32 v = -1;
+      ASSERT_EQ(rtxHashMapStr2IntRemove(&ctxt, &m, U(a2.c_str()), &v), TRUE);
+      EXPECT_EQ(v, 6);
+      EXPECT_EQ(valueOf(a2), -1);
+      // What is left, in chain order.
+      std::vector<std::string> chain;
+      for (auto* e = m.buckets[b]; e != nullptr; e = e->next) chain.push_back(S(e->key));
+      EXPECT_EQ(chain, (std::vector<std::string>{ b1, a1, c1 }));
+      checkInvariants(m, numberHash);
+      rtxHashMapStr2IntFree(&ctxt, &m);
+   }
+}
+
 TEST(HashMap, TypedFormsKeepTheirValues) {
    Ctxt ctxt;
    ZQRTHashMapStr2UInt* u = rtxNewHashMapStr2UInt(&ctxt, 10, rtxUTF8StrHash, rtxUTF8StrEqual);
