@@ -65,24 +65,34 @@ ZQRT_FAST_INLINE ZQUINT64 rtxiBitWord(const ZQOCTET* p)
 }
 
 /* Takes the next nbits (1..32) bits from w, the word of the 8 bytes from the
-   current one on (at most 7 bits already read plus 32 fit), and advances the
-   cursor past them. */
+   current one on (at most 7 bits already read plus 32 fit), and moves the
+   cursor past them.  The value goes out before the cursor is written, so
+   that nothing stands between the cursor's store and the next field. */
+ZQRT_FAST_INLINE void rtxiBitTakeAt(ZQRTBuffer* b, rtxiBitCursor c, ZQUINT64 w,
+                                    ZQUINT32* pvalue, ZQUINT32 nbits)
+{
+   const ZQUINT32 used = 8u - c.k, t = used + nbits;
+   if (pvalue) *pvalue = (ZQUINT32)((w << used) >> (64 - nbits));
+   b->byteIndex = c.i + (t >> 3);
+   /* A whole number of bytes leaves the bit offset as it is. */
+   if ((nbits & 7u) != 0) b->bitOffset = (ZQINT16)(8u - (t & 7u));
+}
+
 ZQRT_FAST_INLINE ZQUINT32 rtxiBitTake(ZQRTBuffer* b, ZQUINT64 w, ZQUINT32 nbits)
 {
-   ZQUINT32 used = 8u - (ZQUINT32)b->bitOffset, t = used + nbits;
-   b->byteIndex += t >> 3;
-   /* A whole number of bytes leaves the bit offset as it is; not storing
-      it then keeps consecutive fields from waiting on each other. */
-   if ((nbits & 7u) != 0) b->bitOffset = (ZQINT16)(8u - (t & 7u));
-   return (ZQUINT32)((w << used) >> (64 - nbits));
+   ZQUINT32 v;
+   rtxiBitTakeAt(b, rtxiBitCursorGet(b), w, &v, nbits);
+   return v;
 }
 
 ZQRT_FAST_INLINE int rtxiDecBitsInline(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nbits)
 {
    ZQRTBuffer* b = &pctxt->buffer;
-   if (nbits - 1u < 32u && b->byteIndex < b->size && b->size - b->byteIndex >= 8) {
-      ZQUINT32 v = rtxiBitTake(b, rtxiBitWord(b->data + b->byteIndex), nbits);
-      if (pvalue) *pvalue = v;
+   const rtxiBitCursor c = rtxiBitCursorGet(b);
+   /* The 8 bytes of the word are in the buffer (one compare: the sum cannot
+      wrap). */
+   if (ZQRT_FAST_PATH(nbits - 1u < 32u && (ZQUINT64)c.i + 8 <= c.size)) {
+      rtxiBitTakeAt(b, c, rtxiBitWord(c.data + c.i), pvalue, nbits);
       return 0;
    }
    return rtxDecBits(pctxt, pvalue, nbits);
@@ -93,12 +103,16 @@ ZQRT_FAST_INLINE int rtxiDecBitsInline(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32
 ZQRT_FAST_INLINE int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
 {
    ZQRTBuffer* b = &pctxt->buffer;
-   if (b->byteIndex >= b->size) return rtxDecBit(pctxt, pvalue);
-   int k = b->bitOffset - 1;
-   if (pvalue) *pvalue = (ZQBOOL)((b->data[b->byteIndex] >> k) & 1);
-   if (k == 0) { b->byteIndex++; k = 8; }
-   b->bitOffset = (ZQINT16)k;
-   return 0;
+   const rtxiBitCursor c = rtxiBitCursorGet(b);
+   if (ZQRT_FAST_PATH(c.i < c.size)) {
+      ZQUINT32 k = c.k - 1, i = c.i;
+      if (pvalue) *pvalue = (ZQBOOL)((c.data[i] >> k) & 1u);
+      if (k == 0) { i++; k = 8; }
+      b->byteIndex = i;
+      b->bitOffset = (ZQINT16)k;
+      return 0;
+   }
+   return rtxDecBit(pctxt, pvalue);
 }
 
 /* Same result as rtxDecBit.  Each argument is evaluated once. */

@@ -17,6 +17,8 @@
 
 #include "rtxCommon.h"
 
+#include <string.h>
+
 ZQRT_BEGIN_DECLS
 
 /* Writes bit 0 of value. */
@@ -40,36 +42,67 @@ ZQRT_API int rtxCopyBits(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits,
  * a call; anything else (growth, flush, overflow, bad width) goes to the
  * function.  Define ZQRT_NO_INLINE_BITS to call the function always. */
 
-/* Stores a field of 1..32 bits at the cursor and advances it; the bytes the
-   field touches (at most 5) are in the buffer.  The field, left-justified,
-   is placed right below the bits already written in the current byte (whose
-   unwritten bits are 0), so storing the word's bytes whole from the current
-   byte on ORs the field into it and stores the new bytes with the bits
-   after the field 0.  Only bytes that receive field bits are stored. */
+/* A big-endian store of the low 2 bytes of v (one byte swap and one store
+   where the compiler has the builtins). */
+ZQRT_FAST_INLINE void rtxiPutBE16(ZQOCTET* p, ZQUINT32 v)
+{
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+   ZQUINT16 x = __builtin_bswap16((ZQUINT16)v);
+   memcpy(p, &x, 2);
+#else
+   p[0] = (ZQOCTET)(v >> 8); p[1] = (ZQOCTET)v;
+#endif
+}
+
+/* Stores a field of 1..32 bits at cursor c and advances the cursor; the
+   bytes the field touches (at most 5) are in the buffer.  acc is the field
+   placed right below the used bits of the current byte.  The current byte
+   keeps its used bits (none at a byte boundary, where whatever the buffer
+   held is dropped) and takes acc's first byte; the bytes after it are new
+   and stored whole from acc, the bits after the field 0.  Only the n bytes
+   that receive field bits are stored: for a width of w bits the new bytes
+   number n - 1 = ceil(w/8) - 1 or one more, so two stores of the same size,
+   one at the first new byte and one ending at byte n-1, cover them (the
+   bytes both write get the same value).  The new bytes do not wait for the
+   current byte's load: a field that starts where the last one ended depends
+   on it only through the byte they share.  The cursor is written last. */
+ZQRT_FAST_INLINE void rtxiBitPutAt(ZQRTBuffer* b, rtxiBitCursor c, ZQUINT32 value, ZQUINT32 nbits)
+{
+   const ZQUINT32 used = 8u - c.k, t = used + nbits;
+   const ZQUINT32 n = (t + 7) >> 3;
+   ZQOCTET* p = c.data + c.i;
+   /* The shift to the top drops the bits of value above the field. */
+   const ZQUINT64 acc = ((ZQUINT64)value << (64 - nbits)) >> used;
+   p[0] = (ZQOCTET)((p[0] & (0xFF00u >> used)) | (ZQUINT32)(acc >> 56));
+   if (nbits <= 8) {
+      if (t > 8) p[1] = (ZQOCTET)(acc >> 48);
+   }
+   else if (nbits <= 16) {
+      p[1] = (ZQOCTET)(acc >> 48);
+      p[n - 1] = (ZQOCTET)(acc >> (64 - 8 * n));
+   }
+   else {
+      rtxiPutBE16(p + 1, (ZQUINT32)(acc >> 40));
+      rtxiPutBE16(p + n - 2, (ZQUINT32)(acc >> (64 - 8 * n)));
+   }
+   b->byteIndex = c.i + (t >> 3);
+   /* A whole number of bytes leaves the bit offset as it is. */
+   if ((nbits & 7u) != 0) b->bitOffset = (ZQINT16)(8u - (t & 7u));
+}
+
 ZQRT_FAST_INLINE void rtxiBitPut(ZQRTBuffer* b, ZQUINT32 value, ZQUINT32 nbits)
 {
-   ZQUINT32 used = 8u - (ZQUINT32)b->bitOffset, t = used + nbits;
-   ZQOCTET* p = b->data + b->byteIndex;
-   ZQUINT64 acc = ((ZQUINT64)(value << (32 - nbits)) << 32) >> used;
-   if (used != 0) acc |= (ZQUINT64)p[0] << 56;
-   switch ((t + 7) >> 3) {
-   case 5: p[4] = (ZQOCTET)(acc >> 24); /* fall through */
-   case 4: p[3] = (ZQOCTET)(acc >> 32); /* fall through */
-   case 3: p[2] = (ZQOCTET)(acc >> 40); /* fall through */
-   case 2: p[1] = (ZQOCTET)(acc >> 48); /* fall through */
-   default: p[0] = (ZQOCTET)(acc >> 56);
-   }
-   b->byteIndex += t >> 3;
-   /* A whole number of bytes leaves the bit offset as it is; not storing
-      it then keeps consecutive fields from waiting on each other. */
-   if ((nbits & 7u) != 0) b->bitOffset = (ZQINT16)(8u - (t & 7u));
+   rtxiBitPutAt(b, rtxiBitCursorGet(b), value, nbits);
 }
 
 ZQRT_FAST_INLINE int rtxiEncBitsInline(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits)
 {
    ZQRTBuffer* b = &pctxt->buffer;
-   if (nbits - 1u < 32u && b->byteIndex < b->size && b->size - b->byteIndex >= 5) {
-      rtxiBitPut(b, value, nbits);
+   const rtxiBitCursor c = rtxiBitCursorGet(b);
+   /* Room for the 5 bytes a field of up to 32 bits may touch (one compare:
+      the sum cannot wrap). */
+   if (ZQRT_FAST_PATH(nbits - 1u < 32u && (ZQUINT64)c.i + 5 <= c.size)) {
+      rtxiBitPutAt(b, c, value, nbits);
       return 0;
    }
    return rtxEncBits(pctxt, value, nbits);
@@ -80,14 +113,18 @@ ZQRT_FAST_INLINE int rtxiEncBitsInline(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 n
 ZQRT_FAST_INLINE int rtxiEncBitInline(ZQCTXT* pctxt, ZQBOOL value)
 {
    ZQRTBuffer* b = &pctxt->buffer;
-   if (b->byteIndex >= b->size) return rtxEncBit(pctxt, value);
-   int k = b->bitOffset;
-   ZQOCTET* p = b->data + b->byteIndex;
-   if (k == 8) *p = (ZQOCTET)((value & 1u) << 7);
-   else *p = (ZQOCTET)(*p | ((value & 1u) << (k - 1)));
-   if (--k == 0) { b->byteIndex++; k = 8; }
-   b->bitOffset = (ZQINT16)k;
-   return 0;
+   const rtxiBitCursor c = rtxiBitCursorGet(b);
+   if (ZQRT_FAST_PATH(c.i < c.size)) {
+      ZQOCTET* p = c.data + c.i;
+      ZQUINT32 k = c.k, i = c.i;
+      if (k == 8) *p = (ZQOCTET)((value & 1u) << 7);
+      else *p = (ZQOCTET)(*p | ((value & 1u) << (k - 1)));
+      if (--k == 0) { i++; k = 8; }
+      b->byteIndex = i;
+      b->bitOffset = (ZQINT16)k;
+      return 0;
+   }
+   return rtxEncBit(pctxt, value);
 }
 
 #ifndef ZQRT_NO_INLINE_BITS

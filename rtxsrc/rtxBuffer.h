@@ -51,8 +51,8 @@ ZQRT_FAST_INLINE int rtxiReadBytesInline(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE n
 {
    ZQRTBuffer* b = &pctxt->buffer;
    /* nocts - 1 < avail: 1 <= nocts <= size - byteIndex */
-   if (nocts - 1u < 64u && pdata != 0 && b->byteIndex < b->size &&
-       nocts - 1u < b->size - b->byteIndex) {
+   if (ZQRT_FAST_PATH(nocts - 1u < 64u && pdata != 0 && b->byteIndex < b->size &&
+                      nocts - 1u < b->size - b->byteIndex)) {
       memcpy(pdata, b->data + b->byteIndex, nocts);
       b->byteIndex += nocts;
       pctxt->lastByte = pdata[nocts - 1];
@@ -67,10 +67,11 @@ ZQRT_FAST_INLINE int rtxiWriteBytesInline(ZQCTXT* pctxt, const ZQOCTET* pdata, Z
    const ZQRTSTREAM* s = pctxt->pStream;
    /* Outside stream mode, or a file or socket stream, or a held position:
       the bytes go into the buffer. */
-   if (nocts - 1u < 64u && pdata != 0 && b->byteIndex < b->size &&
-       nocts - 1u < b->size - b->byteIndex &&
-       (s == 0 || (pctxt->flags & RTXCTXT_SETBUFPTR) != 0 || s->kind == RTXSTREAM_FILE ||
-        s->kind == RTXSTREAM_SOCKET || (s->flags & RTXSTRMF_POSMARKED) != 0)) {
+   if (ZQRT_FAST_PATH(nocts - 1u < 64u && pdata != 0 && b->byteIndex < b->size &&
+                      nocts - 1u < b->size - b->byteIndex &&
+                      (s == 0 || (pctxt->flags & RTXCTXT_SETBUFPTR) != 0 ||
+                       s->kind == RTXSTREAM_FILE || s->kind == RTXSTREAM_SOCKET ||
+                       (s->flags & RTXSTRMF_POSMARKED) != 0))) {
       memcpy(b->data + b->byteIndex, pdata, nocts);
       b->byteIndex += nocts;
       pctxt->lastByte = pdata[nocts - 1];

@@ -32,6 +32,15 @@
 #  define ZQRT_FAST_INLINE static inline
 #endif
 
+/* The test that picks a fast path: told to the compiler as the likely
+ * outcome, so that the fast paths of consecutive calls run on without a
+ * jump and the calls that serve the rest sit out of the way. */
+#if defined(__GNUC__)
+#  define ZQRT_FAST_PATH(cond) __builtin_expect(!!(cond), 1)
+#else
+#  define ZQRT_FAST_PATH(cond) (cond)
+#endif
+
 #ifdef __cplusplus
 #  define ZQRT_BEGIN_DECLS extern "C" {
 #  define ZQRT_END_DECLS }
@@ -186,6 +195,25 @@ typedef struct ZQRTBuffer {
    ZQINT16  bitOffset;
    ZQBOOL   dynamic;
 } ZQRTBuffer;
+
+/* The buffer's cursor as the in-line bit paths take it: every field read
+ * once, at the start, before the test that picks the path, so that after a
+ * fast path the compiler keeps the cursor it stored in registers for the
+ * next call. */
+typedef struct rtxiBitCursor {
+   ZQOCTET* data;
+   ZQUINT32 i, size, k;   /* byteIndex, size, bitOffset */
+} rtxiBitCursor;
+
+ZQRT_FAST_INLINE rtxiBitCursor rtxiBitCursorGet(const ZQRTBuffer* b)
+{
+   rtxiBitCursor c;
+   c.data = b->data;
+   c.i = b->byteIndex;
+   c.size = b->size;
+   c.k = (ZQUINT32)b->bitOffset;
+   return c;
+}
 
 #define RTXCTXT_INIT_CODE   0x1aa2a34aU
 #define RTXCTXT_SETBUFPTR   0x20000000U

@@ -73,7 +73,7 @@ std::vector<ZQOCTET> readFile(const std::string& path)
 uint32_t arrayBits(std::mt19937& rng)
 {
    unsigned pick = rng() % 100;
-   if (pick < 70) return rng() % 65;
+   if (pick < 70) return rng() % 137;   // short strings, up to just past two words
    if (pick < 94) return rng() % 2049;
    return rng() % (8 * 6000 + 1);
 }
@@ -143,7 +143,7 @@ void runEncodeModel(unsigned seed, Sink sink)
       }
       else if (kind < 85) {
          uint32_t n = arrayBits(rng);
-         src.resize(n / 8 + 2);
+         src.resize((n + 7) / 8);                  // exactly the field's bytes: no read beyond
          for (auto& b : src) b = (ZQOCTET)rng();    // bits after the field are garbage
          what = "rtxEncBitsFromByteArray " + std::to_string(n);
          stat = rtxEncBitsFromByteArray(&ctxt, src.data(), n);
