@@ -571,7 +571,10 @@ int mixEncode(ZQCTXT* pctxt, const MixMessage& m)
    const ZQOCTET* o = m.oct;
 #define B CHECK(Calls ? (rtxEncBit)(pctxt, (ZQBOOL)(*v++ & 1)) : rtxEncBit(pctxt, (ZQBOOL)(*v++ & 1)));
 #define F(w) CHECK(Calls ? (rtxEncBits)(pctxt, *v++, w) : rtxEncBits(pctxt, *v++, w));
-#define O(n) v++; CHECK(rtxEncBitsFromByteArray(pctxt, o, (n) * 8)); o += (n);
+#define O(n) v++;                                                                    \
+   CHECK(Calls ? (rtxEncBitsFromByteArray)(pctxt, o, (n) * 8)                       \
+               : rtxEncBitsFromByteArray(pctxt, o, (n) * 8));                       \
+   o += (n);
    FIELD_MIX(B, F, O)
 #undef B
 #undef F
@@ -586,7 +589,10 @@ int mixDecode(ZQCTXT* pctxt, ZQUINT32* sum, ZQOCTET* oct)
    ZQBOOL bit;
 #define B CHECK(Calls ? (rtxDecBit)(pctxt, &bit) : rtxDecBit(pctxt, &bit)); s += bit;
 #define F(w) CHECK(Calls ? (rtxDecBits)(pctxt, &x, w) : rtxDecBits(pctxt, &x, w)); s += x;
-#define O(n) CHECK(rtxDecBitsToByteArray(pctxt, oct, (n), (n) * 8)); oct += (n);
+#define O(n)                                                                         \
+   CHECK(Calls ? (rtxDecBitsToByteArray)(pctxt, oct, (n), (n) * 8)                  \
+               : rtxDecBitsToByteArray(pctxt, oct, (n), (n) * 8));                  \
+   oct += (n);
    FIELD_MIX(B, F, O)
 #undef B
 #undef F

@@ -20,6 +20,7 @@
 #include "rtxBitDecode.h"
 #include "rtxBitEncode.h"
 #include "rtxBitString.h"
+#include "rtxBitWord.h"
 #include "rtxIntSize.h"
 
 /* streams */

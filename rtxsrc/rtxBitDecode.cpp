@@ -194,23 +194,6 @@ static int decUnaligned(ZQCTXT* pctxt, ZQOCTET* dest, ZQUINT32 whole, ZQUINT32 r
    return 0;
 }
 
-// A short field whose bytes are all in the buffer, at any bit position: the
-// bytes it touches (at most 16) are read as a pair of words and the field,
-// moved to the top, is stored left-justified, the bits after it 0.  False:
-// too long, or its bytes are not all there; the general paths take it.
-static inline bool getShort(ZQCTXT* pctxt, ZQOCTET* dest, ZQUINT32 nbits)
-{
-   ZQRTBuffer* b = &pctxt->buffer;
-   const ZQUINT32 u = 8u - (ZQUINT32)b->bitOffset, t = u + nbits;
-   const ZQUINT32 nin = (t + 7) >> 3;
-   if (nbits > 128 - u || bytesLeft(b) < nin) return false;
-   rtxiBitPair w = rtxiPairShl(rtxiLoadPair(b->data + b->byteIndex, nin), u);
-   rtxiStorePair(dest, rtxiPairTop(w, nbits), (nbits + 7) >> 3);
-   b->byteIndex += t >> 3;
-   b->bitOffset = (ZQINT16)(8u - (t & 7u));
-   return true;
-}
-
 __attribute__((noinline))
 static int decBitsToByteArrayLong(ZQCTXT* pctxt, ZQOCTET* buffer, ZQUINT32 nbits)
 {
@@ -234,13 +217,15 @@ static int decBitsToByteArrayLong(ZQCTXT* pctxt, ZQOCTET* buffer, ZQUINT32 nbits
    return 0;
 }
 
-extern "C" int rtxDecBitsToByteArray(ZQCTXT* pctxt, ZQOCTET* buffer,
-                                     ZQUINT32 bufsiz, ZQUINT32 nbits)
+// A short field whose bytes are all in the buffer comes in with a few word
+// loads and stores (rtxiGetShortField); the rest takes the general paths.
+extern "C" int (rtxDecBitsToByteArray)(ZQCTXT* pctxt, ZQOCTET* buffer,
+                                       ZQUINT32 bufsiz, ZQUINT32 nbits)
 {
    if (nbits == 0) return 0;
    if ((nbits >> 3) + ((nbits & 7u) != 0) > bufsiz)
       return LOG_RTERRNEW(pctxt, RTXERR_STRING_OVERFLOW);
-   if (getShort(pctxt, buffer, nbits)) return 0;
+   if (rtxiGetShortField(&pctxt->buffer, buffer, bufsiz, nbits)) return 0;
    return decBitsToByteArrayLong(pctxt, buffer, nbits);
 }
 

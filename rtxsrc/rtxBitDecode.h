@@ -14,6 +14,7 @@
 #define RTXBITDECODE_H
 
 #include "rtxCommon.h"
+#include "rtxBitWord.h"
 
 ZQRT_BEGIN_DECLS
 
@@ -54,15 +55,6 @@ ZQRT_API int rtxMoveBitCursor(ZQCTXT* pctxt, int bitOffset);
  * anything else (refill, end of data, bad width) goes to the function.
  * Define ZQRT_NO_INLINE_BITS to call rtxDecBit and rtxDecBits always
  * (DEC_BIT stays in line). */
-
-/* Eight buffer bytes from p as one big-endian word (compilers turn this into
-   one load and a byte swap). */
-ZQRT_FAST_INLINE ZQUINT64 rtxiBitWord(const ZQOCTET* p)
-{
-   return ((ZQUINT64)p[0] << 56) | ((ZQUINT64)p[1] << 48) | ((ZQUINT64)p[2] << 40) |
-          ((ZQUINT64)p[3] << 32) | ((ZQUINT64)p[4] << 24) | ((ZQUINT64)p[5] << 16) |
-          ((ZQUINT64)p[6] << 8) | (ZQUINT64)p[7];
-}
 
 /* Takes the next nbits (1..32) bits from w, the word of the 8 bytes from the
    current one on (at most 7 bits already read plus 32 fit), and moves the
@@ -118,9 +110,36 @@ ZQRT_FAST_INLINE int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
 /* Same result as rtxDecBit.  Each argument is evaluated once. */
 #define DEC_BIT(pctxt, pvalue) rtxiDecBitInline((pctxt), (pvalue))
 
+/* A short field (up to 128 bits from the current byte's start) whose bytes
+   are all in the buffer, at any bit position, into a destination of bufsiz
+   bytes that holds it.  False: the function takes it. */
+ZQRT_FAST_INLINE int rtxiGetShortField(ZQRTBuffer* b, ZQOCTET* dest, ZQUINT32 bufsiz,
+                                       ZQUINT32 nbits)
+{
+   const rtxiBitCursor c = rtxiBitCursorGet(b);
+   const ZQUINT32 used = 8u - c.k, t = used + nbits;
+   if (ZQRT_FAST_PATH(nbits - 1u < 128u - used && ((nbits + 7) >> 3) <= bufsiz &&
+                      (ZQUINT64)c.i + ((t + 7) >> 3) <= c.size)) {
+      rtxiGetShortBits(dest, c.data + c.i, nbits, used);
+      b->byteIndex = c.i + (t >> 3);
+      b->bitOffset = (ZQINT16)(8u - (t & 7u));
+      return 1;
+   }
+   return 0;
+}
+
+ZQRT_FAST_INLINE int rtxiDecBitsToByteArrayInline(ZQCTXT* pctxt, ZQOCTET* buffer,
+                                                  ZQUINT32 bufsiz, ZQUINT32 nbits)
+{
+   if (ZQRT_FAST_PATH(rtxiGetShortField(&pctxt->buffer, buffer, bufsiz, nbits))) return 0;
+   return rtxDecBitsToByteArray(pctxt, buffer, bufsiz, nbits);
+}
+
 #ifndef ZQRT_NO_INLINE_BITS
 #define rtxDecBit(pctxt, pvalue) rtxiDecBitInline((pctxt), (pvalue))
 #define rtxDecBits(pctxt, pvalue, nbits) rtxiDecBitsInline((pctxt), (pvalue), (nbits))
+#define rtxDecBitsToByteArray(pctxt, buffer, bufsiz, nbits) \
+   rtxiDecBitsToByteArrayInline((pctxt), (buffer), (bufsiz), (nbits))
 #endif
 
 ZQRT_END_DECLS

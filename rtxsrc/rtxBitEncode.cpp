@@ -181,26 +181,6 @@ static int encUnaligned(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits)
    return 0;
 }
 
-// A short field that fits the buffer, at any bit position: the written bits
-// of the current byte and the field make at most 128 bits, and exactly the
-// bytes they touch are stored (the bits after the field 0).  The whole field
-// is read before anything is stored.  False: too long, or no room; the
-// general paths take it.
-static inline bool putShort(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits)
-{
-   ZQRTBuffer* b = &pctxt->buffer;
-   const ZQUINT32 u = 8u - (ZQUINT32)b->bitOffset, t = u + nbits;
-   const ZQUINT32 nout = (t + 7) >> 3;
-   if (nbits > 128 - u || !rtxiBufferFits(pctxt, nout)) return false;
-   ZQOCTET* out = b->data + b->byteIndex;
-   rtxiBitPair w = rtxiPairShr(rtxiPairTop(rtxiLoadPair(data, (nbits + 7) >> 3), nbits), u);
-   if (u != 0) w.hi |= (ZQUINT64)out[0] << 56;
-   rtxiStorePair(out, w, nout);
-   b->byteIndex += t >> 3;
-   b->bitOffset = (ZQINT16)(8u - (t & 7u));
-   return true;
-}
-
 __attribute__((noinline))
 static int encBitsFromByteArrayLong(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits)
 {
@@ -209,11 +189,13 @@ static int encBitsFromByteArrayLong(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32
                                          : encUnaligned(pctxt, data, nbits);
 }
 
-extern "C" int rtxEncBitsFromByteArray(ZQCTXT* pctxt, const ZQOCTET* data,
-                                       ZQUINT32 nbits)
+// A short field that fits the buffer goes out with a few word loads and
+// stores (rtxiPutShortField); the rest takes the general paths.
+extern "C" int (rtxEncBitsFromByteArray)(ZQCTXT* pctxt, const ZQOCTET* data,
+                                         ZQUINT32 nbits)
 {
    if (nbits == 0) return 0;
-   if (putShort(pctxt, data, nbits)) return 0;
+   if (rtxiPutShortField(&pctxt->buffer, data, nbits)) return 0;
    return encBitsFromByteArrayLong(pctxt, data, nbits);
 }
 

@@ -16,8 +16,7 @@
 #define RTXBITENCODE_H
 
 #include "rtxCommon.h"
-
-#include <string.h>
+#include "rtxBitWord.h"
 
 ZQRT_BEGIN_DECLS
 
@@ -41,18 +40,6 @@ ZQRT_API int rtxCopyBits(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits,
  * buffer has room for the bytes the field touches it is stored here without
  * a call; anything else (growth, flush, overflow, bad width) goes to the
  * function.  Define ZQRT_NO_INLINE_BITS to call the function always. */
-
-/* A big-endian store of the low 2 bytes of v (one byte swap and one store
-   where the compiler has the builtins). */
-ZQRT_FAST_INLINE void rtxiPutBE16(ZQOCTET* p, ZQUINT32 v)
-{
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-   ZQUINT16 x = __builtin_bswap16((ZQUINT16)v);
-   memcpy(p, &x, 2);
-#else
-   p[0] = (ZQOCTET)(v >> 8); p[1] = (ZQOCTET)v;
-#endif
-}
 
 /* Stores a field of 1..32 bits at cursor c and advances the cursor; the
    bytes the field touches (at most 5) are in the buffer.  acc is the field
@@ -127,9 +114,33 @@ ZQRT_FAST_INLINE int rtxiEncBitInline(ZQCTXT* pctxt, ZQBOOL value)
    return rtxEncBit(pctxt, value);
 }
 
+/* A short field (up to 128 bits from the current byte's start) that fits
+   the buffer, at any bit position.  False: the function takes it. */
+ZQRT_FAST_INLINE int rtxiPutShortField(ZQRTBuffer* b, const ZQOCTET* data, ZQUINT32 nbits)
+{
+   const rtxiBitCursor c = rtxiBitCursorGet(b);
+   const ZQUINT32 used = 8u - c.k, t = used + nbits;
+   if (ZQRT_FAST_PATH(nbits - 1u < 128u - used && (ZQUINT64)c.i + ((t + 7) >> 3) <= c.size)) {
+      rtxiPutShortBits(c.data + c.i, data, nbits, used);
+      b->byteIndex = c.i + (t >> 3);
+      b->bitOffset = (ZQINT16)(8u - (t & 7u));
+      return 1;
+   }
+   return 0;
+}
+
+ZQRT_FAST_INLINE int rtxiEncBitsFromByteArrayInline(ZQCTXT* pctxt, const ZQOCTET* data,
+                                                    ZQUINT32 nbits)
+{
+   if (ZQRT_FAST_PATH(rtxiPutShortField(&pctxt->buffer, data, nbits))) return 0;
+   return rtxEncBitsFromByteArray(pctxt, data, nbits);
+}
+
 #ifndef ZQRT_NO_INLINE_BITS
 #define rtxEncBit(pctxt, value) rtxiEncBitInline((pctxt), (value))
 #define rtxEncBits(pctxt, value, nbits) rtxiEncBitsInline((pctxt), (value), (nbits))
+#define rtxEncBitsFromByteArray(pctxt, data, nbits) \
+   rtxiEncBitsFromByteArrayInline((pctxt), (data), (nbits))
 #endif
 
 ZQRT_END_DECLS

@@ -145,8 +145,12 @@ void runEncodeModel(unsigned seed, Sink sink)
          uint32_t n = arrayBits(rng);
          src.resize((n + 7) / 8);                  // exactly the field's bytes: no read beyond
          for (auto& b : src) b = (ZQOCTET)rng();    // bits after the field are garbage
-         what = "rtxEncBitsFromByteArray " + std::to_string(n);
-         stat = rtxEncBitsFromByteArray(&ctxt, src.data(), n);
+         // The header's in-line path, or the function itself.
+         bool call = rng() % 2;
+         what = std::string(call ? "(rtxEncBitsFromByteArray) " : "rtxEncBitsFromByteArray ") +
+                std::to_string(n);
+         stat = call ? (rtxEncBitsFromByteArray)(&ctxt, src.data(), n)
+                     : rtxEncBitsFromByteArray(&ctxt, src.data(), n);
          ref.putArray(src.data(), 0, n);
       }
       else {
@@ -340,8 +344,11 @@ void runDecodeModel(unsigned seed, Source source)
          if (n > left && rng() % 16 != 0) n = (uint32_t)(left ? rng() % left : 0);   // mostly within the data
          uint32_t bytes = (n + 7) / 8;
          dest.assign(bytes + rng() % 3, 0xEE);
-         what = "rtxDecBitsToByteArray " + std::to_string(n);
-         stat = rtxDecBitsToByteArray(&ctxt, dest.data(), (ZQUINT32)dest.size(), n);
+         bool call = rng() % 2;
+         what = std::string(call ? "(rtxDecBitsToByteArray) " : "rtxDecBitsToByteArray ") +
+                std::to_string(n);
+         stat = call ? (rtxDecBitsToByteArray)(&ctxt, dest.data(), (ZQUINT32)dest.size(), n)
+                     : rtxDecBitsToByteArray(&ctxt, dest.data(), (ZQUINT32)dest.size(), n);
          need = n;
          if (stat == 0) {
             for (uint32_t i = 0; i < n; i++)
