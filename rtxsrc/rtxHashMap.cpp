@@ -131,8 +131,9 @@ RTX_INLINE_ALWAYS EntryOf<Map>* findEntryBy(const Map* m, KeyArg key, ZQUINT32 h
    none.next = nullptr;
    Entry* stand = &none;
 #if defined(__GNUC__)
-   // Keeps the compiler from turning the stand-in back into branches.
-   __asm__("" : "+r"(stand));
+   // Keeps the compiler from turning the stand-in back into branches (and,
+   // by "reading" it here, keeps its fields written before any use).
+   __asm__("" : "+r"(stand) : "m"(none));
 #endif
    Entry* e = m->buckets[bucketOf(h, m->primeIndex, m->tableLength)];
    e = e != nullptr ? e : stand;

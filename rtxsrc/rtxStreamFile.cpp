@@ -56,6 +56,7 @@ static inline bool fileCheck(const ZQRTSTREAM* pStream, ZQUINT16 dirFlag)
 struct FileInBuf {
    int fd;
    ZQUINT32 pos, len;
+   bool afterLarge;     /* the last read was a large one into other memory */
    ZQOCTET bytes[RTX_FILE_BUF_SIZE];
 };
 
@@ -77,6 +78,19 @@ static inline FileInBuf* inBuf(ZQRTStreamFileDesc* d)
 static inline FileInBuf* readerBuf(ZQRTSTREAM* pStream)
 {
    return (pStream->flags & RTXSTRMF_OUTPUT) ? 0 : inBuf(fileDesc(pStream));
+}
+
+/* A request at least this large bypasses the context buffer (all but its
+   last byte). */
+#define RTX_FILE_LARGE 1023u
+
+/* Whether p is in the context buffer while that serves the stream. */
+static inline bool intoCtxtBuf(const ZQRTSTREAM* pStream, const ZQRTStreamFileDesc* d,
+                               const ZQOCTET* p)
+{
+   if ((pStream->flags & RTXSTRMF_USECTXTBUF) == 0) return false;
+   const ZQOCTET* lo = d->pctxt->buffer.data;
+   return lo != 0 && p >= lo && p < lo + pStream->bufSize;
 }
 
 /* Fills pdata[0, n) as fread would: until n bytes, the end of the file or
@@ -132,6 +146,13 @@ static int fileRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
    if (n > 0x7FFFFFFFu) n = 0x7FFFFFFFu;
    int count;
    if (FileInBuf* b = readerBuf(pStream)) {
+      // After a large read into the caller's memory, the context buffer's
+      // refill takes only the byte it needs: such a caller reads in large
+      // pieces, and bytes read ahead into the context buffer would be
+      // copied a second time by the next request.
+      bool refill = intoCtxtBuf(pStream, d, pdata);
+      if (refill && b->afterLarge) n = 1;
+      b->afterLarge = !refill && n >= RTX_FILE_LARGE;
       count = bufRead(b, pdata, n);
       if (count < 0) return count;
    }
@@ -287,6 +308,7 @@ static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached, boo
       FileInBuf* b = inBuf(d);
       b->fd = fileno(fp);
       b->pos = b->len = 0;
+      b->afterLarge = false;
    }
    else if (!attached)
       setvbuf(fp, (char*)d + RTX_FILE_DESC_SPACE, _IOFBF, RTX_FILE_BUF_SIZE);
