@@ -51,10 +51,13 @@ ZQRT_API int rtxMoveBitCursor(ZQCTXT* pctxt, int bitOffset);
 
 /* ---- in-line fast paths ----------------------------------------------------
  * Decoding a field is the hot path of every bit-oriented decoder: while the
- * field's bytes are in the buffer the value is taken here without a call;
- * anything else (refill, end of data, bad width) goes to the function.
- * Define ZQRT_NO_INLINE_BITS to call rtxDecBit and rtxDecBits always
- * (DEC_BIT stays in line). */
+ * field's bytes are in the buffer the value is taken here without a call
+ * (bits, fields of up to 32 bits, byte-array fields of up to 128 bits from
+ * the current byte's start); anything else (refill, end of data, bad width,
+ * a destination too small, long fields) goes to the function, which gives
+ * the same result and keeps its own address.  Define ZQRT_NO_INLINE_BITS to
+ * call rtxDecBit, rtxDecBits and rtxDecBitsToByteArray always (DEC_BIT
+ * stays in line). */
 
 /* Takes the next nbits (1..32) bits from w, the word of the 8 bytes from the
    current one on (at most 7 bits already read plus 32 fit), and moves the

@@ -38,19 +38,23 @@ ZQRT_API int rtxCopyBits(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits,
 /* ---- in-line fast path -------------------------------------------------------
  * Encoding a field is the hot path of every bit-oriented encoder: while the
  * buffer has room for the bytes the field touches it is stored here without
- * a call; anything else (growth, flush, overflow, bad width) goes to the
- * function.  Define ZQRT_NO_INLINE_BITS to call the function always. */
+ * a call (bits, fields of up to 32 bits, byte-array fields of up to 128
+ * bits from the current byte's start); anything else (growth, flush,
+ * overflow, bad width, long fields) goes to the function, which gives the
+ * same result and keeps its own address.  Define ZQRT_NO_INLINE_BITS to
+ * call the functions always. */
 
 /* Stores a field of 1..32 bits at cursor c and advances the cursor; the
    bytes the field touches (at most 5) are in the buffer.  acc is the field
    placed right below the used bits of the current byte.  The current byte
    keeps its used bits (none at a byte boundary, where whatever the buffer
    held is dropped) and takes acc's first byte; the bytes after it are new
-   and stored whole from acc, the bits after the field 0.  Only the n bytes
-   that receive field bits are stored: for a width of w bits the new bytes
-   number n - 1 = ceil(w/8) - 1 or one more, so two stores of the same size,
-   one at the first new byte and one ending at byte n-1, cover them (the
-   bytes both write get the same value).  The new bytes do not wait for the
+   and stored whole from acc, the bits after the field 0.  Only the bytes
+   that receive field bits are stored: a field of up to 8 bits reaches at
+   most one new byte; a wider one of w bits reaches ceil(w/8) - 1 new bytes
+   or one more, which two stores of the same size cover, one at the first
+   new byte and one ending at the last byte touched (the bytes both write
+   get the same value).  The new bytes do not wait for the
    current byte's load: a field that starts where the last one ended depends
    on it only through the byte they share.  The cursor is written last. */
 ZQRT_FAST_INLINE void rtxiBitPutAt(ZQRTBuffer* b, rtxiBitCursor c, ZQUINT32 value, ZQUINT32 nbits)
