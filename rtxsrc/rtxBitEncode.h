@@ -56,7 +56,8 @@ ZQRT_API int rtxCopyBits(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits,
 ZQRT_FAST_INLINE void rtxiBitPutAt(ZQRTBuffer* b, rtxiBitCursor c, ZQUINT32 value, ZQUINT32 nbits)
 {
    const ZQUINT32 used = 8u - c.k, t = used + nbits;
-   const ZQUINT32 n = (t + 7) >> 3;
+   const ZQUINT32 last = (t - 1) >> 3;              /* index of the last byte touched */
+   const ZQUINT32 lastShift = (64u - t) & ~7u;      /* acc >> lastShift: bytes up to it */
    ZQOCTET* p = c.data + c.i;
    /* The shift to the top drops the bits of value above the field. */
    const ZQUINT64 acc = ((ZQUINT64)value << (64 - nbits)) >> used;
@@ -66,15 +67,16 @@ ZQRT_FAST_INLINE void rtxiBitPutAt(ZQRTBuffer* b, rtxiBitCursor c, ZQUINT32 valu
    }
    else if (nbits <= 16) {
       p[1] = (ZQOCTET)(acc >> 48);
-      p[n - 1] = (ZQOCTET)(acc >> (64 - 8 * n));
+      p[last] = (ZQOCTET)(acc >> lastShift);
    }
    else {
       rtxiPutBE16(p + 1, (ZQUINT32)(acc >> 40));
-      rtxiPutBE16(p + n - 2, (ZQUINT32)(acc >> (64 - 8 * n)));
+      rtxiPutBE16(p + last - 1, (ZQUINT32)(acc >> lastShift));
    }
    b->byteIndex = c.i + (t >> 3);
-   /* A whole number of bytes leaves the bit offset as it is. */
-   if ((nbits & 7u) != 0) b->bitOffset = (ZQINT16)(8u - (t & 7u));
+   /* A whole number of bytes leaves the bit offset as it is; else it is
+      8 - (t mod 8), that is ((k - nbits - 1) mod 8) + 1. */
+   if ((nbits & 7u) != 0) b->bitOffset = (ZQINT16)(((c.k - nbits - 1) & 7u) + 1);
 }
 
 ZQRT_FAST_INLINE void rtxiBitPut(ZQRTBuffer* b, ZQUINT32 value, ZQUINT32 nbits)
