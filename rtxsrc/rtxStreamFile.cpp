@@ -77,13 +77,22 @@ static inline FileInBuf* readerBuf(ZQRTSTREAM* pStream)
 
 /* Fills pdata[0, n) as fread would: until n bytes, the end of the file or
    an error.  The count, or RTXERR_READ. */
-static int bufRead(FileInBuf* b, ZQOCTET* pdata, size_t n)
+static int bufFill(FileInBuf* b, ZQOCTET* pdata, size_t n);
+
+static inline int bufRead(FileInBuf* b, ZQOCTET* pdata, size_t n)
 {
    if (n <= b->len - b->pos) {  // the usual case: all of it is here
       memcpy(pdata, b->bytes + b->pos, n);
       b->pos += (ZQUINT32)n;
       return (int)n;
    }
+   return bufFill(b, pdata, n);
+}
+
+/* The rest of bufRead: the buffer does not hold all of the request.  Kept
+   out of line so that the usual case saves no registers for it. */
+__attribute__((noinline)) static int bufFill(FileInBuf* b, ZQOCTET* pdata, size_t n)
+{
    size_t got = 0;
    while (got < n) {
       size_t avail = b->len - b->pos;
