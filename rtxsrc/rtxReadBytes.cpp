@@ -71,9 +71,10 @@ int (rtxReadBytes)(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
    if (pdata == 0 || limited || pStream->kind == RTXSTREAM_DIRECTBUF)
       return readInPieces(pctxt, pdata, nocts);
 
-   // Large rest: all but the last byte straight from the stream.  The last
-   // comes through the buffer so that the buffer holds the byte before the
-   // next one.  The buffer's first byte will be the last byte of the request.
+   // Large rest: straight from the stream, in one piece.  The buffer then
+   // holds the request's last byte alone, as the byte before the next one:
+   // reading ahead into it would only copy those bytes twice for a caller
+   // that reads in large pieces.
    // The buffer must be the stream's before the stream is read around it:
    // then the back-end leaves bytesProcessed alone, and whatever happens to
    // the read, the buffer is the one the stream gives back when it closes.
@@ -85,7 +86,7 @@ int (rtxReadBytes)(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
    pctxt->savedByteIndex = RTXSTREAM_ALLONES;
    b->size = b->byteIndex = 0;
 
-   ZQSIZE remaining = nocts - 1;
+   ZQSIZE remaining = nocts;
    ZQOCTET* dest = pdata;
    while (remaining > 0) {
       int r = rtxStreamRead(pctxt, dest, remaining);
@@ -94,9 +95,9 @@ int (rtxReadBytes)(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
       dest += r;
       remaining -= (ZQSIZE)r;
    }
-   int stat = rtxCheckInputBuffer(pctxt, 1);
-   if (stat != 0) return LOG_RTERR(pctxt, stat);
-   takeBytes(pctxt, dest, 1);
+   b->data[0] = pdata[nocts - 1];
+   b->size = b->byteIndex = 1;
+   pctxt->lastByte = b->data[0];
    return 0;
 }
 

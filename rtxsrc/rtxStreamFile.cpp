@@ -9,8 +9,9 @@
  * library's alone, so the reads go to its file descriptor through a buffer
  * behind the descriptor record.  That lets a large request go straight
  * into the caller's memory with one system call, where stdio would copy
- * it through its buffer, and saves stdio's per-call work on the small
- * refills of the context buffer.  An attached handle may be shared with
+ * it through its buffer (it does so for anything below its buffer's size),
+ * and saves stdio's per-call work on the small refills of the context
+ * buffer.  An attached handle may be shared with
  * the caller, so it is read through stdio.
  */
 #define RTX_MODULE "rtxsrc/rtxStreamFile"
@@ -19,7 +20,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include "rtxStreamFile.h"
@@ -56,7 +56,6 @@ static inline bool fileCheck(const ZQRTSTREAM* pStream, ZQUINT16 dirFlag)
 struct FileInBuf {
    int fd;
    ZQUINT32 pos, len;
-   bool afterLarge;     /* the last read was a large one into other memory */
    ZQOCTET bytes[RTX_FILE_BUF_SIZE];
 };
 
@@ -64,10 +63,6 @@ struct FileInBuf {
    caller's memory: a system call costs about as much as copying this many
    bytes, so smaller rests are cheaper through the buffer. */
 #define RTX_FILE_DIRECT_MIN (RTX_FILE_BUF_SIZE / 2u)
-/* With a direct read, this much more is read ahead into the buffer in the
-   same call: the refill of a context buffer of the usual size, which
-   follows a large request, then needs no call of its own. */
-#define RTX_FILE_DIRECT_AHEAD 1024u
 
 static inline FileInBuf* inBuf(ZQRTStreamFileDesc* d)
 {
@@ -80,22 +75,23 @@ static inline FileInBuf* readerBuf(ZQRTSTREAM* pStream)
    return (pStream->flags & RTXSTRMF_OUTPUT) ? 0 : inBuf(fileDesc(pStream));
 }
 
-/* A request at least this large bypasses the context buffer (all but its
-   last byte). */
-#define RTX_FILE_LARGE 1023u
-
-/* Whether p is in the context buffer while that serves the stream. */
-static inline bool intoCtxtBuf(const ZQRTSTREAM* pStream, const ZQRTStreamFileDesc* d,
-                               const ZQOCTET* p)
-{
-   if ((pStream->flags & RTXSTRMF_USECTXTBUF) == 0) return false;
-   const ZQOCTET* lo = d->pctxt->buffer.data;
-   return lo != 0 && p >= lo && p < lo + pStream->bufSize;
-}
-
 /* Fills pdata[0, n) as fread would: until n bytes, the end of the file or
    an error.  The count, or RTXERR_READ. */
-static int bufRead(FileInBuf* b, ZQOCTET* pdata, size_t n)
+static int bufFill(FileInBuf* b, ZQOCTET* pdata, size_t n);
+
+static inline int bufRead(FileInBuf* b, ZQOCTET* pdata, size_t n)
+{
+   if (n <= b->len - b->pos) {  // the usual case: all of it is here
+      memcpy(pdata, b->bytes + b->pos, n);
+      b->pos += (ZQUINT32)n;
+      return (int)n;
+   }
+   return bufFill(b, pdata, n);
+}
+
+/* The rest of bufRead: the buffer does not hold all of the request.  Kept
+   out of line so that the usual case saves no registers for it. */
+__attribute__((noinline)) static int bufFill(FileInBuf* b, ZQOCTET* pdata, size_t n)
 {
    size_t got = 0;
    while (got < n) {
@@ -110,16 +106,8 @@ static int bufRead(FileInBuf* b, ZQOCTET* pdata, size_t n)
       size_t rest = n - got;
       ssize_t r;
       if (rest >= RTX_FILE_DIRECT_MIN) {
-         struct iovec iov[2] = {{pdata + got, rest}, {b->bytes, RTX_FILE_DIRECT_AHEAD}};
-         r = readv(b->fd, iov, 2);
-         if (r > 0) {
-            if ((size_t)r > rest) {
-               b->pos = 0;
-               b->len = (ZQUINT32)((size_t)r - rest);
-               r = (ssize_t)rest;
-            }
-            got += (size_t)r;
-         }
+         r = read(b->fd, pdata + got, rest);
+         if (r > 0) got += (size_t)r;
       }
       else {
          r = read(b->fd, b->bytes, RTX_FILE_BUF_SIZE);
@@ -146,13 +134,6 @@ static int fileRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
    if (n > 0x7FFFFFFFu) n = 0x7FFFFFFFu;
    int count;
    if (FileInBuf* b = readerBuf(pStream)) {
-      // After a large read into the caller's memory, the context buffer's
-      // refill takes only the byte it needs: such a caller reads in large
-      // pieces, and bytes read ahead into the context buffer would be
-      // copied a second time by the next request.
-      bool refill = intoCtxtBuf(pStream, d, pdata);
-      if (refill && b->afterLarge) n = 1;
-      b->afterLarge = !refill && n >= RTX_FILE_LARGE;
       count = bufRead(b, pdata, n);
       if (count < 0) return count;
    }
@@ -308,7 +289,6 @@ static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached, boo
       FileInBuf* b = inBuf(d);
       b->fd = fileno(fp);
       b->pos = b->len = 0;
-      b->afterLarge = false;
    }
    else if (!attached)
       setvbuf(fp, (char*)d + RTX_FILE_DESC_SPACE, _IOFBF, RTX_FILE_BUF_SIZE);

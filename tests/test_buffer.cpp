@@ -223,7 +223,7 @@ TEST(BufferStreamInput, RefillKeepsPreviousByte)
    EXPECT_EQ(0xFFFFFFFFu, p->savedByteIndex);
 }
 
-TEST(BufferStreamInput, LargeReadGoesDirectLastByteThroughBuffer)
+TEST(BufferStreamInput, LargeReadGoesDirectBufferKeepsTheLastByte)
 {
    Context c;
    FakeBackend f;
@@ -234,6 +234,10 @@ TEST(BufferStreamInput, LargeReadGoesDirectLastByteThroughBuffer)
    std::string out(5000, '\0');
    EXPECT_EQ(0, rtxReadBytes(p, (ZQOCTET*)&out[0], 5000));
    EXPECT_EQ(f.source.substr(0, 5000), out);
+   // The buffer holds the last byte, as the byte before the next one, and
+   // nothing read ahead.
+   EXPECT_EQ(1u, p->buffer.size);
+   EXPECT_EQ((ZQOCTET)f.source[4999], p->buffer.data[0]);
    EXPECT_EQ(1u, p->buffer.byteIndex);
    EXPECT_EQ((ZQOCTET)f.source[4999], p->lastByte);
    EXPECT_EQ(4999u, p->pStream->bytesProcessed);
