@@ -15,6 +15,7 @@
 #include <stdio.h>
 
 #define RTX_MODULE "rtxsrc/rtxBigInt"
+#include "rtxDigitsPriv.h"
 #include "rtxErrPriv.h"
 
 using namespace zqrt_bigint;
@@ -65,10 +66,7 @@ inline Limb divDecBase(Limb hi, Limb lo, Limb* rem)
 }
 #endif
 
-const char kDigitPairs[201] =
-   "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-   "8081828384858687888990919293949596979899";
+const char* const kDigitPairs = rtxiDigitPairs;
 const char kHex[] = "0123456789abcdef";
 
 /* Writes the kDecChunk digits of v (below kDecBase) ending just before

@@ -9,6 +9,7 @@
 #include "rtxCharStr.h"
 #include "rtxCtxtPriv.h"
 #include "rtxDiagBitTracePriv.h"
+#include "rtxDigitsPriv.h"
 #include "rtxDList.h"
 #include "rtxErrPriv.h"
 #include "rtxIntToCharStr.h"
@@ -411,18 +412,9 @@ const ZQUTF8CHAR* rtxCtxtPopElemName(ZQCTXT* pctxt)
    return popNameSlow(pctxt);
 }
 
-/* Writes idx in decimal at p; returns the number of digits. */
-static inline unsigned putDecimal(char* p, ZQSIZE idx)
+/* putDecimal for four digits or more. */
+static unsigned __attribute__((noinline)) putLongDecimal(char* p, ZQSIZE idx)
 {
-   if (idx < 10) {
-      p[0] = (char)('0' + idx);
-      return 1;
-   }
-   if (idx < 100) {
-      p[0] = (char)('0' + idx / 10);
-      p[1] = (char)('0' + idx % 10);
-      return 2;
-   }
    char tmp[10];
    unsigned k = 0;
    do {
@@ -433,6 +425,26 @@ static inline unsigned putDecimal(char* p, ZQSIZE idx)
    return k;
 }
 
+/* Writes idx in decimal at p; returns the number of digits. */
+static inline unsigned putDecimal(char* p, ZQSIZE idx)
+{
+   if (idx < 10) {
+      p[0] = (char)('0' + idx);
+      return 1;
+   }
+   if (idx < 100) {
+      memcpy(p, rtxiDigitPairs + 2 * idx, 2);
+      return 2;
+   }
+   if (idx < 1000) {
+      unsigned h = (unsigned)idx / 100u;
+      p[0] = (char)('0' + h);
+      memcpy(p + 1, rtxiDigitPairs + 2 * ((unsigned)idx - h * 100u), 2);
+      return 3;
+   }
+   return putLongDecimal(p, idx);
+}
+
 /* Writes "name[idx]" into the slot's text; false when the name is too long
  * for it.  Names are short: a byte loop beats two library calls. */
 static inline bool putIndexedText(NameSlot* s, const ZQUTF8CHAR* name, ZQSIZE idx)
@@ -441,10 +453,19 @@ static inline bool putIndexedText(NameSlot* s, const ZQUTF8CHAR* name, ZQSIZE id
    /* name, "[", at most 10 digits, "]", NUL */
    const unsigned maxName = kSlotText - 13;
    unsigned len = 0;
-   while (name[len] != 0) {
+   for (;;) {  // two bytes a step: the second is read only after a first that is not NUL
+      ZQUTF8CHAR c0 = name[len];
+      if (c0 == 0) break;
       if (len == maxName) return false;
-      t[len] = (char)name[len];
-      len++;
+      ZQUTF8CHAR c1 = name[len + 1];
+      t[len] = (char)c0;
+      if (c1 == 0) {
+         len++;
+         break;
+      }
+      if (len + 1 == maxName) return false;
+      t[len + 1] = (char)c1;
+      len += 2;
    }
    t[len++] = '[';
    len += putDecimal(t + len, idx);

@@ -423,15 +423,30 @@ TEST_F(CtxTest, TypeNamesOnlyAtTheBottom)
 TEST_F(CtxTest, ArrayElementNames)
 {
    EXPECT_FALSE(rtxCtxtPopArrayElemName(&ctxt));
+   // Every digit count, and names of odd and even lengths up to and past
+   // the longest that an indexed text is written in place for.
+   const std::string n34(34, 'a'), n35(35, 'b'), n36(36, 'c');
    const struct {
+      std::string name;
       ZQSIZE idx;
-      const char* text;
-   } cases[] = {{12, "item[12]"}, {0, "item[0]"}, {4294967295u, "item[4294967295]"}};
+      std::string text;
+   } cases[] = {{"item", 12, "item[12]"},
+                {"item", 0, "item[0]"},
+                {"item", 4294967295u, "item[4294967295]"},
+                {"x", 9, "x[9]"},
+                {"xy", 10, "xy[10]"},
+                {"xyz", 99, "xyz[99]"},
+                {"item", 100, "item[100]"},
+                {"items", 999, "items[999]"},
+                {"item", 1000, "item[1000]"},
+                {n34, 7, n34 + "[7]"},
+                {n35, 4294967295u, n35 + "[4294967295]"},
+                {n36, 123, n36 + "[123]"}};
    for (const auto& c : cases) {
-      ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"item", c.idx));
-      EXPECT_STREQ(c.text, top());
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)c.name.c_str(), c.idx));
+      EXPECT_EQ(c.text, (const char*)top());
    }
-   for (int i = 0; i < 3; i++) {
+   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
       const void* text = top();
       EXPECT_TRUE(rtxCtxtPopArrayElemName(&ctxt));
       EXPECT_FALSE(rtxMemHeapCheckPtr(&ctxt, text)) << "popped text not freed";
