@@ -61,17 +61,21 @@ ZQRT_FAST_INLINE int rtxiReadBytesInline(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE n
    return rtxReadBytes(pctxt, pdata, nocts);
 }
 
+/* Whether written bytes go into the context buffer: outside stream mode,
+   to a file or socket stream (which fill the buffer before they write), or
+   while a position is held.  Any other stream takes them at once. */
+ZQRT_FAST_INLINE int rtxiWritesIntoBuffer(const ZQCTXT* pctxt)
+{
+   const ZQRTSTREAM* s = pctxt->pStream;
+   return s == 0 || (pctxt->flags & RTXCTXT_SETBUFPTR) != 0 || s->kind == RTXSTREAM_FILE ||
+      s->kind == RTXSTREAM_SOCKET || (s->flags & RTXSTRMF_POSMARKED) != 0;
+}
+
 ZQRT_FAST_INLINE int rtxiWriteBytesInline(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
 {
    ZQRTBuffer* b = &pctxt->buffer;
-   const ZQRTSTREAM* s = pctxt->pStream;
-   /* Outside stream mode, or a file or socket stream, or a held position:
-      the bytes go into the buffer. */
    if (ZQRT_FAST_PATH(nocts - 1u < 64u && pdata != 0 && b->byteIndex < b->size &&
-                      nocts - 1u < b->size - b->byteIndex &&
-                      (s == 0 || (pctxt->flags & RTXCTXT_SETBUFPTR) != 0 ||
-                       s->kind == RTXSTREAM_FILE || s->kind == RTXSTREAM_SOCKET ||
-                       (s->flags & RTXSTRMF_POSMARKED) != 0))) {
+                      nocts - 1u < b->size - b->byteIndex && rtxiWritesIntoBuffer(pctxt))) {
       memcpy(b->data + b->byteIndex, pdata, nocts);
       b->byteIndex += nocts;
       pctxt->lastByte = pdata[nocts - 1];

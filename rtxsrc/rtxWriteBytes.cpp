@@ -35,10 +35,7 @@ int (rtxWriteBytes)(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
    if (nocts == 0) return 0;
    if (pdata == 0) return LOG_RTERRNEW(pctxt, RTXERR_INVALID_PARAM);
    ZQRTSTREAM* pStream = rtxiStreamMode(pctxt) ? pctxt->pStream : 0;
-   // Streams other than file and socket take the bytes at once, unless a
-   // held position keeps them in the buffer.
-   bool direct = pStream != 0 && pStream->kind != RTXSTREAM_FILE &&
-      pStream->kind != RTXSTREAM_SOCKET && (pStream->flags & RTXSTRMF_POSMARKED) == 0;
+   bool direct = !rtxiWritesIntoBuffer(pctxt);
 
    // Fast path: room in the buffer.
    if (!direct && rtxiBufferFits(pctxt, nocts)) {
