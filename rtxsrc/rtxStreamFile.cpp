@@ -11,8 +11,8 @@
  * into the caller's memory with one system call, where stdio would copy
  * it through its buffer (it does so for anything below its buffer's size),
  * and saves stdio's per-call work on the small refills of the context
- * buffer.  An attached handle may be shared with
- * the caller, so it is read through stdio.
+ * buffer.  An attached handle may be shared with the caller, so it is read
+ * through stdio.
  */
 #define RTX_MODULE "rtxsrc/rtxStreamFile"
 
@@ -134,7 +134,7 @@ static int fileRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
    if (n > 0x7FFFFFFFu) n = 0x7FFFFFFFu;
    int count;
    if (FileInBuf* b = readerBuf(pStream)) {
-      count = bufRead(b, pdata, n);
+      count = n != 0 ? bufRead(b, pdata, n) : 0;  // a null pdata may come with 0
       if (count < 0) return count;
    }
    else {
@@ -284,7 +284,10 @@ static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached, boo
       : RTX_FILE_DESC_SPACE + (reader ? sizeof(FileInBuf) : RTX_FILE_BUF_SIZE);
    ZQRTStreamFileDesc* d = (ZQRTStreamFileDesc*)rtxMemHeapSysAlloc(pctxt, space);
    if (d == 0) return 0;
+   d->pctxt = pctxt;
+   d->fp = fp;
    d->attached = attached;
+   d->markPos = 0;
    if (!attached && reader) {
       FileInBuf* b = inBuf(d);
       b->fd = fileno(fp);
@@ -292,10 +295,6 @@ static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached, boo
    }
    else if (!attached)
       setvbuf(fp, (char*)d + RTX_FILE_DESC_SPACE, _IOFBF, RTX_FILE_BUF_SIZE);
-   d->pctxt = pctxt;
-   d->fp = fp;
-   d->attached = attached;
-   d->markPos = 0;
    // The stream's positions count from where the caller's handle stands
    // (past a header it has read, say), as its byte counts do.  A handle
    // that cannot tell (a pipe) counts from 0 and cannot seek anyway.

@@ -488,6 +488,7 @@ TEST(FileStream, LargeReadsBetweenSmallOnesAndPositions)
       FILE* fp = attached ? std::fopen(path.c_str(), "rb") : nullptr;
       if (attached) ASSERT_EQ(0, rtxStreamFileAttach(p, fp, IN));
       else ASSERT_EQ(0, rtxStreamFileCreateReader(p, path.c_str()));
+      EXPECT_EQ(0, rtxStreamRead(p, nullptr, 0));  // nothing, and no destination
       EXPECT_EQ(msg.substr(0, 5), readN(p, 5));
       EXPECT_EQ(msg.substr(5, 40000), readN(p, 40000));
       EXPECT_EQ(1u, p->buffer.byteIndex);
