@@ -66,7 +66,6 @@ inline Limb divDecBase(Limb hi, Limb lo, Limb* rem)
 }
 #endif
 
-const char* const kDigitPairs = rtxiDigitPairs;
 const char kHex[] = "0123456789abcdef";
 
 /* Writes the kDecChunk digits of v (below kDecBase) ending just before
@@ -77,7 +76,7 @@ inline char* putChunk(char* end, Limb v)
       unsigned pair = (unsigned)(v % 100);
       v /= 100;
       end -= 2;
-      memcpy(end, kDigitPairs + 2 * pair, 2);
+      memcpy(end, rtxiDigitPairs + 2 * pair, 2);
    }
    if (kDecChunk % 2) *--end = (char)('0' + v);
    return end;
@@ -232,11 +231,11 @@ char* decimalDigits(const ZQBigInt* pInt, Limb* w, char* end)
          /* The leading chunk: no padding zeros. */
          for (; rem >= 100; rem /= 100) {
             s -= 2;
-            memcpy(s, kDigitPairs + 2 * (rem % 100), 2);
+            memcpy(s, rtxiDigitPairs + 2 * (rem % 100), 2);
          }
          if (rem >= 10) {
             s -= 2;
-            memcpy(s, kDigitPairs + 2 * rem, 2);
+            memcpy(s, rtxiDigitPairs + 2 * rem, 2);
          }
          else {
             *--s = (char)('0' + rem);

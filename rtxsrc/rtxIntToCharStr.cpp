@@ -15,8 +15,6 @@
 
 namespace {
 
-const char* const kDigitPairs = rtxiDigitPairs;
-
 inline int digitCount32(ZQUINT32 v)
 {
    if (v < 10U) return 1;
@@ -48,11 +46,11 @@ inline void putDigits32(char* end, ZQUINT32 v)
       ZQUINT32 r = v % 100U;
       v /= 100U;
       end -= 2;
-      memcpy(end, kDigitPairs + 2 * r, 2);
+      memcpy(end, rtxiDigitPairs + 2 * r, 2);
    }
    if (v >= 10U) {
       end -= 2;
-      memcpy(end, kDigitPairs + 2 * v, 2);
+      memcpy(end, rtxiDigitPairs + 2 * v, 2);
    }
    else {
       *--end = (char)('0' + v);
@@ -66,7 +64,7 @@ inline void putDigits8(char* end, ZQUINT32 v)
       ZQUINT32 r = v % 100U;
       v /= 100U;
       end -= 2;
-      memcpy(end, kDigitPairs + 2 * r, 2);
+      memcpy(end, rtxiDigitPairs + 2 * r, 2);
    }
 }
 
