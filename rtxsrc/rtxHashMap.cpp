@@ -15,7 +15,6 @@
 #include "rtxUTF8Priv.h"
 
 #include <stdint.h>
-#include <string.h>
 #include <type_traits>
 
 namespace {
@@ -66,11 +65,8 @@ template <class Func> inline bool isTextEqual(Func) { return false; }
 inline bool isTextEqual(ZQBOOL (*f)(const ZQUTF8CHAR*, const ZQUTF8CHAR*)) {
    return f == rtxUTF8StrEqual;
 }
-// Both non-null here.
 template <class KeyArg, class Key> inline bool textEqual(KeyArg, Key) { return false; }
-inline bool textEqual(const ZQUTF8CHAR* a, const ZQUTF8CHAR* b) {
-   return strcmp((const char*)a, (const char*)b) == 0;
-}
+inline bool textEqual(const ZQUTF8CHAR* a, const ZQUTF8CHAR* b) { return rtxiUTF8StrEqual(a, b); }
 
 template <class Map>
 using EntryOf = typename std::remove_pointer<
@@ -155,7 +151,7 @@ RTX_INLINE_ALWAYS EntryOf<Map>* findEntry(const Map* m, KeyArg key, ZQUINT32 h) 
    using Key = decltype(m->buckets[0]->key);
    if (isTextEqual(m->equalsFunc)) {
       if (key == nullptr) return nullptr;
-      return findEntryBy(m, key, h, [](KeyArg a, Key b) { return b != nullptr && textEqual(a, b); });
+      return findEntryBy(m, key, h, [](KeyArg a, Key b) { return textEqual(a, b); });
    }
    return findEntryBy(m, key, h, [m](KeyArg a, Key b) { return m->equalsFunc(a, b) != 0; });
 }
