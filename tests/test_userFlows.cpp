@@ -517,3 +517,45 @@ TEST_F(UserFlow, FilesLargerThanTwoGigabytes)
    EXPECT_EQ(0, rtxStreamClose(&ctxt));
    remove(path.c_str());
 }
+
+TEST_F(UserFlow, ManyMessagesThroughOneFileAndOneContext)
+{
+   // One context writes the messages to a file, another decodes them back
+   // from it, each with a heap reset after every message.  The bodies are
+   // short, around the 1024-byte large-read threshold and past the size a
+   // file reads straight into the destination, so the reads mix the buffer,
+   // the large-read path and the file's own buffer.
+   const size_t sizes[] = {3, 1023, 1024, 5000, 40000, 1, 70000, 2047, 0, 33000};
+   std::string path = zqtest::scratchPath("many.bin");
+   {
+      Ctxt out;
+      ASSERT_EQ(0, rtxStreamFileCreateWriter(&out, path.c_str()));
+      for (unsigned i = 0; i < 10; i++) {
+         ASSERT_EQ(0, encodeMessage(&out, i, sizes[i])) << i;
+         rtxMemReset(&out);
+      }
+      ASSERT_EQ(0, rtxStreamClose(&out));
+   }
+   ASSERT_EQ(0, rtxStreamFileCreateReader(&ctxt, path.c_str()));
+   for (unsigned i = 0; i < 10; i++) {
+      SCOPED_TRACE(i);
+      ZQUINT32 tag = 0, mark = 0;
+      ASSERT_EQ(0, rtxDecBits(&ctxt, &tag, 4));
+      ASSERT_EQ(0, rtxDecBits(&ctxt, &mark, 4));
+      EXPECT_EQ(i & 0xFu, tag);
+      EXPECT_EQ(0xAu, mark);
+      std::vector<ZQOCTET> want = messageBytes(i, sizes[i]);
+      ZQOCTET* body = 0;
+      ZQBOOL onHeap = FALSE;
+      ASSERT_EQ(0, rtxReadBytesDynamic(&ctxt, &body, (ZQSIZE)sizes[i], &onHeap));
+      ASSERT_TRUE(sizes[i] == 0 || std::equal(want.begin(), want.end(), body));
+      if (onHeap) {  // the large read sets it
+         EXPECT_EQ(want.back(), ctxt.lastByte);
+      }
+      rtxMemReset(&ctxt);
+   }
+   ZQOCTET extra;
+   EXPECT_EQ(RTXERR_END_OF_FILE, rtxReadBytes(&ctxt, &extra, 1));
+   EXPECT_EQ(0, rtxStreamClose(&ctxt));
+   std::remove(path.c_str());
+}
