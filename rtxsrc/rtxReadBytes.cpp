@@ -39,25 +39,87 @@ static int readInPieces(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE n)
    return 0;
 }
 
-int (rtxReadBytes)(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
+/* A large rest may go straight from the stream: the context buffer serves
+   it as an input with nothing held (no mark, no read limit), and no layer
+   of its own manages the buffer. */
+static inline bool directReady(const ZQCTXT* pctxt, const ZQRTSTREAM* pStream)
 {
-   if (nocts == 0) return 0;
-   // Fast path: the bytes are in the buffer.
-   if (rtxiBufferFits(pctxt, nocts)) {
-      takeBytes(pctxt, pdata, nocts);
+   const ZQUINT16 need = RTXSTRMF_INPUT | RTXSTRMF_USECTXTBUF;
+   return (pStream->flags & (need | RTXSTRMF_POSMARKED)) == need &&
+      pctxt->buffer.data != 0 && pStream->bufSize != 0 &&
+      pStream->readLimit == RTXSTREAM_ALLONES && pStream->kind != RTXSTREAM_DIRECTBUF &&
+      pStream->read != 0;
+}
+
+/* The buffer after a direct read: the request's last byte alone. */
+static inline void keepLastByte(ZQCTXT* pctxt, ZQOCTET last)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   b->data[0] = last;
+   b->size = b->byteIndex = 1;
+   pctxt->lastByte = last;
+}
+
+/* The rest of a direct read whose first back-end call returned r: the
+   generic accounting of that call, then further calls until all n bytes
+   are in. */
+__attribute__((noinline)) static int readDirectRest(ZQCTXT* pctxt, ZQOCTET* pdata,
+                                                    ZQSIZE nocts, int r)
+{
+   r = rtxiStreamReadDone(pctxt, pdata, r);
+   ZQSIZE done = 0;
+   for (;;) {
+      if (r == 0) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_FILE);
+      if (r < 0) return LOG_RTERR(pctxt, r);
+      done += (ZQSIZE)r;
+      if (done == nocts) break;
+      r = rtxStreamRead(pctxt, pdata + done, nocts - done);
+   }
+   keepLastByte(pctxt, pdata[nocts - 1]);
+   return 0;
+}
+
+/* Large rest: straight from the stream, in one piece.  The buffer then
+   holds the request's last byte alone, as the byte before the next one:
+   reading ahead into it would only copy those bytes twice for a caller
+   that reads in large pieces.  The buffer is the stream's (directReady),
+   so the back-end leaves bytesProcessed alone, and whatever happens to the
+   read, the buffer is the one the stream gives back when it closes. */
+static int readDirect(ZQCTXT* pctxt, ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE nocts)
+{
+   ZQRTBuffer* b = &pctxt->buffer;
+   pStream->bytesProcessed += b->byteIndex + nocts - 1;
+   pctxt->savedByteIndex = RTXSTREAM_ALLONES;
+   b->size = b->byteIndex = 0;
+
+   // Usually one call brings all of it, and the stream's own count is all
+   // the generic side has to do.
+   int r = pStream->read(pStream, pdata, nocts);
+   if (r > 0 && (ZQSIZE)r == nocts && pctxt->pStream == pStream && pStream->captureBuf == 0 &&
+       pStream->kind != RTXSTREAM_CTXTBUF) {
+      pStream->ioBytes += nocts;
+      keepLastByte(pctxt, pdata[nocts - 1]);
       return 0;
    }
-   if (!rtxiStreamMode(pctxt)) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
+   return readDirectRest(pctxt, pdata, nocts, r);
+}
 
+/* rtxReadBytes past its fast path: the buffer's bytes first, then the rest
+   through the buffer or straight from the stream. */
+__attribute__((noinline)) static int readRest(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
+{
    ZQRTBuffer* b = &pctxt->buffer;
-   ZQUINT32 avail = b->size > b->byteIndex ? b->size - b->byteIndex : 0;
-   if (avail > 0) {
+   if (b->size > b->byteIndex) {
+      ZQUINT32 avail = b->size - b->byteIndex;
       takeBytes(pctxt, pdata, avail);
       if (pdata != 0) pdata += avail;
       nocts -= avail;
    }
 
    ZQRTSTREAM* pStream = pctxt->pStream;
+   if (nocts >= RTX_DIRECT_READ_MIN && pdata != 0 && directReady(pctxt, pStream))
+      return readDirect(pctxt, pStream, pdata, nocts);
+
    if (nocts < RTX_DIRECT_READ_MIN || (pStream->flags & RTXSTRMF_POSMARKED) != 0) {
       // A held position keeps its bytes in the buffer, which grows for them.
       int stat = rtxCheckInputBuffer(pctxt, nocts);
@@ -71,34 +133,32 @@ int (rtxReadBytes)(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
    if (pdata == 0 || limited || pStream->kind == RTXSTREAM_DIRECTBUF)
       return readInPieces(pctxt, pdata, nocts);
 
-   // Large rest: straight from the stream, in one piece.  The buffer then
-   // holds the request's last byte alone, as the byte before the next one:
-   // reading ahead into it would only copy those bytes twice for a caller
-   // that reads in large pieces.
-   // The buffer must be the stream's before the stream is read around it:
-   // then the back-end leaves bytesProcessed alone, and whatever happens to
-   // the read, the buffer is the one the stream gives back when it closes.
+   // The buffer must be the stream's before the stream is read around it.
    if (!rtxiBufferServesInput(pctxt, pStream)) {
       int stat = rtxiBufferServeInput(pctxt, pStream);
       if (stat != 0) return LOG_RTERR(pctxt, stat);
    }
-   pStream->bytesProcessed += b->byteIndex + nocts - 1;
-   pctxt->savedByteIndex = RTXSTREAM_ALLONES;
-   b->size = b->byteIndex = 0;
+   if (pStream->read == 0 || (pStream->flags & RTXSTRMF_INPUT) == 0)
+      return LOG_RTERR(pctxt, rtxStreamRead(pctxt, pdata, nocts));  // its failure
+   return readDirect(pctxt, pStream, pdata, nocts);
+}
 
-   ZQSIZE remaining = nocts;
-   ZQOCTET* dest = pdata;
-   while (remaining > 0) {
-      int r = rtxStreamRead(pctxt, dest, remaining);
-      if (r == 0) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_FILE);
-      if (r < 0) return LOG_RTERR(pctxt, r);
-      dest += r;
-      remaining -= (ZQSIZE)r;
+int (rtxReadBytes)(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts)
+{
+   if (nocts == 0) return 0;
+   // Fast path: the bytes are in the buffer.
+   if (rtxiBufferFits(pctxt, nocts)) {
+      takeBytes(pctxt, pdata, nocts);
+      return 0;
    }
-   b->data[0] = pdata[nocts - 1];
-   b->size = b->byteIndex = 1;
-   pctxt->lastByte = b->data[0];
-   return 0;
+   if (!rtxiStreamMode(pctxt)) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_BUFFER);
+   // A large request with the buffer used up, the usual case of a caller
+   // that reads in large pieces, goes straight to the stream.
+   ZQRTSTREAM* pStream = pctxt->pStream;
+   if (pctxt->buffer.size <= pctxt->buffer.byteIndex && nocts >= RTX_DIRECT_READ_MIN &&
+       pdata != 0 && directReady(pctxt, pStream))
+      return readDirect(pctxt, pStream, pdata, nocts);
+   return readRest(pctxt, pdata, nocts);
 }
 
 int rtxReadBytesSafe(ZQCTXT* pctxt, ZQOCTET* buffer, ZQSIZE bufsize, ZQSIZE nocts)

@@ -40,25 +40,29 @@ static void captureBytes(ZQCTXT* pctxt, ZQRTSTREAM* pStream, const ZQOCTET* p, Z
    if (stat < 0) LOG_RTERR(pctxt, stat);
 }
 
+/* The generic side of a back-end read that returned result: a failure is
+   recorded; bytes read are counted and captured. */
+int rtxiStreamReadDone(ZQCTXT* pctxt, ZQOCTET* pbuffer, int result)
+{
+   if (result < 0) return LOG_RTERRNEW(pctxt, result);
+   // A buffered layer may have removed itself during the call: account on
+   // the record the context holds now.
+   // The context-buffer layer counts and captures what it reads itself.
+   ZQRTSTREAM* pStream = pctxt->pStream;
+   if (pStream != 0 && result > 0 && pStream->kind != RTXSTREAM_CTXTBUF) {
+      pStream->ioBytes += (ZQUINT32)result;
+      captureBytes(pctxt, pStream, pbuffer, (ZQSIZE)result);
+   }
+   return result;
+}
+
 template <typename Op>
 static int readVia(ZQCTXT* pctxt, Op ZQRTSTREAM::*op, ZQOCTET* pbuffer, ZQSIZE n)
 {
    ZQRTSTREAM* pStream = pctxt->pStream;
    if (pStream == 0 || pStream->*op == 0 || (pStream->flags & RTXSTRMF_INPUT) == 0)
       return LOG_RTERRNEW(pctxt, RTXERR_NOT_INITIALIZED);
-
-   int result = (pStream->*op)(pStream, pbuffer, n);
-   if (result < 0) return LOG_RTERRNEW(pctxt, result);
-
-   // A buffered layer may have removed itself during the call: account on
-   // the record the context holds now.
-   // The context-buffer layer counts and captures what it reads itself.
-   pStream = pctxt->pStream;
-   if (pStream != 0 && result > 0 && pStream->kind != RTXSTREAM_CTXTBUF) {
-      pStream->ioBytes += (ZQUINT32)result;
-      captureBytes(pctxt, pStream, pbuffer, (ZQSIZE)result);
-   }
-   return result;
+   return rtxiStreamReadDone(pctxt, pbuffer, (pStream->*op)(pStream, pbuffer, n));
 }
 
 int rtxStreamRead(ZQCTXT* pctxt, ZQOCTET* pbuffer, ZQSIZE bufSize)

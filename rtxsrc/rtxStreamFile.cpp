@@ -125,7 +125,8 @@ __attribute__((noinline)) static int bufFill(FileInBuf* b, ZQOCTET* pdata, size_
    return (int)got;
 }
 
-static int fileRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
+/* The general read: any handle, any request. */
+__attribute__((noinline)) static int fileReadAny(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
 {
    if (!fileCheck(pStream, RTXSTRMF_INPUT) || (pdata == 0 && n > 0))
       return RTXERR_INVALID_PARAM;
@@ -144,6 +145,18 @@ static int fileRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
    if ((pStream->flags & RTXSTRMF_USECTXTBUF) == 0)
       pStream->bytesProcessed += (ZQUINT32)count;
    return count;
+}
+
+/* The usual read, first: a reader opened by name, for the context buffer
+   (which counts the bytes itself). */
+static int fileRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
+{
+   const ZQUINT16 dir = RTXSTRMF_INPUT | RTXSTRMF_OUTPUT | RTXSTRMF_USECTXTBUF;
+   ZQRTStreamFileDesc* d = fileDesc(pStream);
+   if (pStream->kind == RTXSTREAM_FILE && d != 0 && !d->attached && pdata != 0 &&
+       n <= 0x7FFFFFFFu && (pStream->flags & dir) == (RTXSTRMF_INPUT | RTXSTRMF_USECTXTBUF))
+      return bufRead(inBuf(d), pdata, n);
+   return fileReadAny(pStream, pdata, n);
 }
 
 static int fileWrite(ZQRTSTREAM* pStream, const ZQOCTET* pdata, ZQSIZE n)

@@ -56,4 +56,9 @@ static inline void rtxiStreamMarkUsed(ZQRTSTREAM* pStream)
    pStream->flags |= RTXSTRMF_MARKVALID;
 }
 
+/* The generic side of a back-end read that returned result: failures,
+   counts, the capture copy.  rtxStreamRead is the check, the call and this;
+   a caller that calls the back-end itself ends with it. */
+int rtxiStreamReadDone(ZQCTXT* pctxt, ZQOCTET* pbuffer, int result);
+
 #endif /* RTXSTREAMPRIV_H */

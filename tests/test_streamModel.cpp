@@ -90,9 +90,12 @@ void runReadModel(unsigned seed, ReadSource source)
    g_spy = ReadSpy();
    g_spy.read = p->pStream->read;
    p->pStream->read = spyRead;
+   // Odd seeds capture; even ones leave the capture off, which is what the
+   // reads' in-line accounting is for.
+   const bool capture = seed % 2 == 1;
    ZQRTMEMBUF cap;
    rtxMemBufInit(p, &cap, 0);
-   rtxStreamSetCapture(p, &cap);
+   if (capture) rtxStreamSetCapture(p, &cap);
 
    size_t pos = 0;             // the model's cursor
    long streamMark = -1;       // position of an unused rtxStreamMark
@@ -231,7 +234,7 @@ void runReadModel(unsigned seed, ReadSource source)
       ZQOCTET b;
       ASSERT_EQ(RTXERR_END_OF_FILE, rtxReadBytes(p, &b, 1));
    }
-   ASSERT_TRUE(memBufBytes(&cap) == g_spy.delivered);
+   ASSERT_TRUE(memBufBytes(&cap) == (capture ? g_spy.delivered : std::string()));
    rtxStreamSetCapture(p, 0);
    rtxMemBufFree(&cap);
    ASSERT_EQ(0, rtxStreamClose(p));
