@@ -40,18 +40,26 @@ const std::vector<ZQOCTET>& source()
 
 bool g_inputMade = false;
 
-/* The 64 MiB input file, written once. */
-const std::string& inputFile()
+/* Writes the 64 MiB of source() to a new file. */
+std::string writeInput(const char* name)
 {
-   static std::string path = [] {
-      g_inputMade = true;
-      std::string p = scratch("in.bin");
-      FILE* fp = std::fopen(p.c_str(), "wb");
-      if (!fp || std::fwrite(source().data(), 1, kTotal, fp) != kTotal) std::abort();
-      std::fclose(fp);
-      return p;
-   }();
-   return path;
+   std::string p = scratch(name);
+   FILE* fp = std::fopen(p.c_str(), "wb");
+   if (!fp || std::fwrite(source().data(), 1, kTotal, fp) != kTotal) std::abort();
+   // Written back before any timing: writeback of a fresh file would
+   // otherwise run during whichever reads come first.
+   if (std::fflush(fp) != 0 || fsync(fileno(fp)) != 0) std::abort();
+   std::fclose(fp);
+   return p;
+}
+
+/* Two input files of the same bytes, written once: one for each reader,
+   so that neither finds the other's pages in the cache. */
+const std::string& inputFile(int which)
+{
+   static const std::string paths[2] = {(g_inputMade = true, writeInput("in0.bin")),
+                                        writeInput("in1.bin")};
+   return paths[which];
 }
 
 std::vector<ZQOCTET>& sink()
@@ -75,32 +83,58 @@ void memcpyInSlices(ZQOCTET* dst, const ZQOCTET* src, size_t n)
    benchmark::ClobberMemory();
 }
 
+/* Both readers go through the file together, in turns of kTurn bytes, and
+   which one goes first alternates from turn to turn.  A file of this size
+   is read from memory at the speed the machine's memory gives at that
+   moment, which on a shared machine drifts by more than the difference
+   measured here: turns of a fraction of a millisecond let both sides see
+   the same drift. */
+const size_t kTurn = 256u * 1024;
+
 void FileRead(benchmark::State& state)
 {
    const ZQSIZE n = (ZQSIZE)state.range(0);
-   const std::string& path = inputFile();
+   const size_t turn = n > kTurn ? n : kTurn;
    std::vector<ZQOCTET> dest(n);
    std::vector<char> peerBuf(64 * 1024);
-   sideBySide(state, 1,
-      [&] {
-         ZQCTXT ctxt;
-         rtxInitContext(&ctxt);
-         if (rtxStreamFileCreateReader(&ctxt, path.c_str()) != 0) std::abort();
-         for (size_t done = 0; done < kTotal; done += n)
+   double oursNs = 0, peerNs = 0;
+   int run = 0;
+   for (auto _ : state) {
+      // The files change places from run to run.
+      const int mine = run++ % 2;
+      ZQCTXT ctxt;
+      rtxInitContext(&ctxt);
+      if (rtxStreamFileCreateReader(&ctxt, inputFile(mine).c_str()) != 0) std::abort();
+      // fread with as much buffering as the stream has: a named file reads
+      // through a 64 KiB buffer.
+      FILE* fp = std::fopen(inputFile(1 - mine).c_str(), "rb");
+      if (!fp || setvbuf(fp, peerBuf.data(), _IOFBF, peerBuf.size()) != 0) std::abort();
+      auto ours = [&] {
+         for (size_t done = 0; done < turn; done += n)
             if (rtxReadBytes(&ctxt, dest.data(), n) != 0) std::abort();
          benchmark::DoNotOptimize(dest.data());
-         rtxFreeContext(&ctxt);
-      },
-      [&] {
-         // fread with as much buffering as the stream has: a named file
-         // reads through a 64 KiB buffer.
-         FILE* fp = std::fopen(path.c_str(), "rb");
-         if (!fp || setvbuf(fp, peerBuf.data(), _IOFBF, peerBuf.size()) != 0) std::abort();
-         for (size_t done = 0; done < kTotal; done += n)
+      };
+      auto peer = [&] {
+         for (size_t done = 0; done < turn; done += n)
             if (std::fread(dest.data(), 1, n, fp) != n) std::abort();
          benchmark::DoNotOptimize(dest.data());
-         std::fclose(fp);
-      });
+      };
+      for (size_t at = 0; at < kTotal; at += turn) {
+         double t0 = sideBySideNow();
+         if ((at / turn) % 2 == 0) ours(); else peer();
+         double t1 = sideBySideNow();
+         if ((at / turn) % 2 == 0) peer(); else ours();
+         double t2 = sideBySideNow();
+         ((at / turn) % 2 == 0 ? oursNs : peerNs) += t1 - t0;
+         ((at / turn) % 2 == 0 ? peerNs : oursNs) += t2 - t1;
+      }
+      std::fclose(fp);
+      rtxFreeContext(&ctxt);
+   }
+   double runs = (double)state.iterations();
+   state.counters["ours_ns"] = oursNs / runs;
+   state.counters["peer_ns"] = peerNs / runs;
+   state.counters["ratio"] = peerNs / oursNs;
    state.SetBytesProcessed((int64_t)(state.iterations() * kTotal));
 }
 
@@ -189,6 +223,7 @@ int main(int argc, char** argv)
    benchmark::Initialize(&argc, argv);
    benchmark::RunSpecifiedBenchmarks();
    benchmark::Shutdown();
-   if (g_inputMade) std::remove(inputFile().c_str());
+   if (g_inputMade)
+      for (int which = 0; which < 2; which++) std::remove(inputFile(which).c_str());
    return 0;
 }
