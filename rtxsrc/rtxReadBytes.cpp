@@ -85,7 +85,7 @@ __attribute__((noinline)) static int readDirectRest(ZQCTXT* pctxt, ZQOCTET* pdat
    that reads in large pieces.  The buffer is the stream's (directReady),
    so the back-end leaves bytesProcessed alone, and whatever happens to the
    read, the buffer is the one the stream gives back when it closes. */
-static int readDirect(ZQCTXT* pctxt, ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE nocts)
+ZQRT_FAST_INLINE int readDirect(ZQCTXT* pctxt, ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE nocts)
 {
    ZQRTBuffer* b = &pctxt->buffer;
    pStream->bytesProcessed += b->byteIndex + nocts - 1;
