@@ -13,6 +13,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 /* The calling thread's CPU time in nanoseconds. */
 inline double sideBySideNow()
 {
@@ -21,18 +23,46 @@ inline double sideBySideNow()
    return (double)ts.tv_sec * 1e9 + (double)ts.tv_nsec;
 }
 
+/* What one reading of that clock costs: the median of 101 back-to-back
+   readings, taken once.  The clock is a system call (about a microsecond
+   on a machine with the usual mitigations), and every interval between
+   two readings holds about one of them; left in, it would be timed as
+   part of a batch of short calls on both sides, and pull every ratio
+   towards 1. */
+inline double sideBySideClockCost()
+{
+   static const double cost = [] {
+      double d[101];
+      for (double& x : d) {
+         double t0 = sideBySideNow();
+         x = sideBySideNow() - t0;
+      }
+      std::sort(d, d + 101);
+      return d[50];
+   }();
+   return cost;
+}
+
+/* The time between two readings, without the clock's own cost. */
+inline double sideBySideSpan(double t0, double t1)
+{
+   double span = t1 - t0 - sideBySideClockCost();
+   return span > 0 ? span : 0;
+}
+
 template <typename Ours, typename Peer>
 void sideBySide(benchmark::State& state, int batch, Ours ours, Peer peer)
 {
    double oursNs = 0, peerNs = 0;
+   sideBySideClockCost();
    for (auto _ : state) {
       double t0 = sideBySideNow();
       for (int i = 0; i < batch; i++) ours();
       double t1 = sideBySideNow();
       for (int i = 0; i < batch; i++) peer();
       double t2 = sideBySideNow();
-      oursNs += t1 - t0;
-      peerNs += t2 - t1;
+      oursNs += sideBySideSpan(t0, t1);
+      peerNs += sideBySideSpan(t1, t2);
    }
    double calls = (double)state.iterations() * batch;
    state.counters["ours_ns"] = oursNs / calls;

@@ -717,9 +717,9 @@ void FieldMix(benchmark::State& state)
       double t2 = sideBySideNow();
       for (unsigned k = 0; k < kMessages; k++) peer();
       double t3 = sideBySideNow();
-      inlNs += t1 - t0;
-      callsNs += t2 - t1;
-      peerNs += t3 - t2;
+      inlNs += sideBySideSpan(t0, t1);
+      callsNs += sideBySideSpan(t1, t2);
+      peerNs += sideBySideSpan(t2, t3);
    }
    double n = (double)state.iterations() * kMessages;
    state.counters["ours_ns"] = inlNs / n;

@@ -125,8 +125,8 @@ void FileRead(benchmark::State& state)
          double t1 = sideBySideNow();
          if ((at / turn) % 2 == 0) peer(); else ours();
          double t2 = sideBySideNow();
-         ((at / turn) % 2 == 0 ? oursNs : peerNs) += t1 - t0;
-         ((at / turn) % 2 == 0 ? peerNs : oursNs) += t2 - t1;
+         ((at / turn) % 2 == 0 ? oursNs : peerNs) += sideBySideSpan(t0, t1);
+         ((at / turn) % 2 == 0 ? peerNs : oursNs) += sideBySideSpan(t1, t2);
       }
       std::fclose(fp);
       rtxFreeContext(&ctxt);
