@@ -18,6 +18,10 @@
 #include "rtxUTF8.h"
 
 #include <stddef.h>
+#include <stdint.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <string.h>
 
@@ -235,28 +239,35 @@ void rtxCtxtClearFlag(ZQCTXT* pctxt, ZQUINT32 mask)
  * memory, made on first use, freed with the heap record) and the stack of
  * one context at a time, the slab's owner, takes slot d for the node at
  * depth d.  A push is then a few stores and a pop an unlink, and the index
- * text of an array element is written into its slot's own buffer instead of
- * a heap text.  Other contexts on the same heap, stacks deeper than the
- * slab and array names too long for a slot use heap nodes and heap texts as
- * before; every reader of the stack sees the same list either way.
+ * text of an array element is written into its slot's own text buffer
+ * instead of a heap text.  Other contexts on the same heap, stacks deeper
+ * than the slab and array names too long for a slot use heap nodes and heap
+ * texts as before; every reader of the stack sees the same list either way.
  *
  * The stack's owner gives the slab up when its stack empties.  A slot node
  * is known by its address: the top of a stack of depth d is the owner's
- * slot d - 1 or a heap node.  The zero headers in front of the node and of
- * the text carry no code guard, so a slot given to rtxMemHeapFreePtr by
- * mistake is refused instead of being read as a heap element. */
+ * slot d - 1 or a heap node, so a pop finds the slot from the count and
+ * only compares the tail with it.  The zero headers in front of a slot's
+ * node and text carry no code guard, so a slot given to rtxMemHeapFreePtr
+ * by mistake is refused instead of being read as a heap element. */
 
 namespace {
 
 const unsigned kNameSlots = 64;
-const unsigned kSlotText = 48;   /* "name[4294967295]" with a name of 35 */
+
+/* A slot of 128 bytes: the node and the text buffer, each after a zero
+ * header. */
+const unsigned kSlotText = 128 - 2 * sizeof(ZQRTMemElem) - sizeof(ZQRTDListNode);
+/* name, "[", at most 10 digits, "]", NUL */
+const unsigned kMaxSlotName = kSlotText - 13;
 
 struct NameSlot {
-   ZQRTMemElem noGuard;          /* zero: no heap element header */
+   ZQRTMemElem noGuard;
    ZQRTDListNode node;
-   ZQRTMemElem noTextGuard;      /* the same in front of text */
+   ZQRTMemElem noTextGuard;
    char text[kSlotText];
 };
+static_assert(sizeof(NameSlot) == 128, "slot size");
 static_assert(offsetof(NameSlot, node) == sizeof(ZQRTMemElem), "header before node");
 static_assert(offsetof(NameSlot, text) == offsetof(NameSlot, noTextGuard) + sizeof(ZQRTMemElem),
               "header before text");
@@ -267,12 +278,17 @@ struct ZQRTNameSlab {
    NameSlot slot[kNameSlots];
 };
 
-/* The slot for the next push onto pctxt's stack when it has to be claimed
- * first, or null for a heap node. */
-static NameSlot* claimSlot(ZQCTXT* pctxt)
+/* The text buffer of the slot whose node is n. */
+static inline char* textOf(const ZQRTDListNode* n)
 {
-   ZQUINT32 d = pctxt->elemNameStack.count;
-   if (d >= kNameSlots) return 0;
+   return (char*)n + (offsetof(NameSlot, text) - offsetof(NameSlot, node));
+}
+
+/* The slab for the next push onto pctxt's stack when it has to be claimed
+ * first, or null for a heap node. */
+static ZQRTNameSlab* claimSlab(ZQCTXT* pctxt)
+{
+   if (pctxt->elemNameStack.count >= kNameSlots) return 0;
    if (!pctxt->pMemHeap && rtxMemHeapCreate(pctxt) != 0) return 0;
    ZQRTMemHeapExt* x = zqrt_mem::extOf(pctxt->pMemHeap);
    if (x->nameOwner && x->nameOwner != pctxt) return 0;
@@ -282,23 +298,29 @@ static NameSlot* claimSlot(ZQCTXT* pctxt)
       memset(x->nameSlab, 0, sizeof(ZQRTNameSlab));
    }
    x->nameOwner = pctxt;
-   return &x->nameSlab->slot[d];
+   return x->nameSlab;
 }
 
-/* The owner's slot for the next push, without claiming; null when the
- * context does not own the slab or the stack is as deep as the slab. */
-static inline NameSlot* ownSlot(const ZQCTXT* pctxt)
+/* The node of the slot for the next push when pctxt owns the slab and the
+ * slab is deep enough, else null. */
+static inline ZQRTDListNode* pushSlot(const ZQCTXT* pctxt)
 {
    ZQRTMemHeap* h = pctxt->pMemHeap;
-   ZQUINT32 d = pctxt->elemNameStack.count;
    if (h) {
       ZQRTMemHeapExt* x = zqrt_mem::extOf(h);
-      if (x->nameOwner == pctxt && d < kNameSlots) return &x->nameSlab->slot[d];
+      ZQUINT32 d = pctxt->elemNameStack.count;
+      if (x->nameOwner == pctxt && d < kNameSlots) {
+         /* The owner always has a slab. */
+         ZQRTNameSlab* sl = x->nameSlab;
+         if (!sl) __builtin_unreachable();
+         return &sl->slot[d].node;
+      }
    }
    return 0;
 }
 
-static inline void linkTop(ZQRTDList* st, ZQRTDListNode* n, void* data)
+/* Links slot node n as the new top. */
+static inline void linkSlot(ZQRTDList* st, ZQRTDListNode* n, void* data)
 {
    ZQRTDListNode* t = st->tail;
    n->data = data;
@@ -310,15 +332,43 @@ static inline void linkTop(ZQRTDList* st, ZQRTDListNode* n, void* data)
    st->count++;
 }
 
-/* The slot that holds node n, or null for a heap node.  Only the slab's
- * owner ever links its slots, and it owns the slab while any is linked. */
+/* The top node of pctxt's stack when it is a slot with a node below it,
+ * else null.  Only the slab's owner links slots, and it owns the slab while
+ * any is linked, so a tail in the slab is the owner's: its slot d - 1 at a
+ * depth of d. */
+static inline ZQRTDListNode* topSlot(const ZQCTXT* pctxt)
+{
+   ZQRTMemHeap* h = pctxt->pMemHeap;
+   if (h) {
+      ZQUINT32 k = pctxt->elemNameStack.count - 1;
+      ZQRTNameSlab* sl = zqrt_mem::extOf(h)->nameSlab;
+      if (k - 1 < kNameSlots - 1 && sl) {
+         ZQRTDListNode* top = &sl->slot[k].node;
+         if (pctxt->elemNameStack.tail == top) return top;
+      }
+   }
+   return 0;
+}
+
+/* Unlinks top, the top slot with a node below it. */
+static inline void unlinkSlot(ZQRTDList* st, ZQRTDListNode* top)
+{
+   ZQRTDListNode* p = top->prev;
+   st->tail = p;
+   p->next = 0;
+   st->count--;
+}
+
+/* The slot that holds node n, or null for a heap node. */
 static inline NameSlot* slotOf(const ZQCTXT* pctxt, const ZQRTDListNode* n)
 {
    ZQRTMemHeap* h = pctxt->pMemHeap;
    if (!h) return 0;
-   const char* slab = (const char*)zqrt_mem::extOf(h)->nameSlab;
-   if ((size_t)((const char*)n - slab) >= sizeof(ZQRTNameSlab)) return 0;
-   return (NameSlot*)((char*)n - offsetof(NameSlot, node));
+   ZQRTNameSlab* sl = zqrt_mem::extOf(h)->nameSlab;
+   if (!sl) return 0;
+   size_t off = (size_t)((uintptr_t)n - (uintptr_t)sl);
+   if (off >= sizeof(ZQRTNameSlab)) return 0;
+   return &sl->slot[off / sizeof(NameSlot)];
 }
 
 /* The owner gives the slab up with its last name. */
@@ -332,7 +382,7 @@ static inline void noteEmpty(ZQCTXT* pctxt)
 
 /* Takes the top node off: a slot goes back to the slab, a heap node to the
  * heap. */
-static inline void unlinkTop(ZQCTXT* pctxt, ZQRTDListNode* top, NameSlot* s)
+static void unlinkTop(ZQCTXT* pctxt, ZQRTDListNode* top, const NameSlot* s)
 {
    ZQRTDList* st = &pctxt->elemNameStack;
    if (!s) {
@@ -361,25 +411,26 @@ void rtxiCtxtClearNames(ZQCTXT* pctxt)
    noteEmpty(pctxt);
 }
 
-static int __attribute__((noinline)) pushNameSlow(ZQCTXT* pctxt, const ZQUTF8CHAR* name)
+static int __attribute__((noinline, cold)) pushNameSlow(ZQCTXT* pctxt, const ZQUTF8CHAR* name)
 {
-   NameSlot* s = claimSlot(pctxt);
-   if (s) {
-      linkTop(&pctxt->elemNameStack, &s->node, (void*)name);
+   ZQRTDList* st = &pctxt->elemNameStack;
+   ZQRTNameSlab* sl = claimSlab(pctxt);
+   if (sl) {
+      linkSlot(st, &sl->slot[st->count].node, (void*)name);
       return 0;
    }
-   return rtxDListAppend(pctxt, &pctxt->elemNameStack, (void*)name) ? 0 : RTXERR_NO_MEMORY;
+   return rtxDListAppend(pctxt, st, (void*)name) ? 0 : RTXERR_NO_MEMORY;
 }
 
 int rtxCtxtPushElemName(ZQCTXT* pctxt, const ZQUTF8CHAR* elemName)
 {
-   NameSlot* s = ownSlot(pctxt);
-   if (!s) return pushNameSlow(pctxt, elemName);
-   linkTop(&pctxt->elemNameStack, &s->node, (void*)elemName);
+   ZQRTDListNode* n = pushSlot(pctxt);
+   if (__builtin_expect(!n, 0)) return pushNameSlow(pctxt, elemName);
+   linkSlot(&pctxt->elemNameStack, n, (void*)elemName);
    return 0;
 }
 
-static const ZQUTF8CHAR* __attribute__((noinline)) popNameSlow(ZQCTXT* pctxt)
+static const ZQUTF8CHAR* __attribute__((noinline, cold)) popNameSlow(ZQCTXT* pctxt)
 {
    ZQRTDListNode* top = pctxt->elemNameStack.tail;
    if (!top) return 0;
@@ -398,22 +449,21 @@ static const ZQUTF8CHAR* __attribute__((noinline)) popNameSlow(ZQCTXT* pctxt)
 
 const ZQUTF8CHAR* rtxCtxtPopElemName(ZQCTXT* pctxt)
 {
-   /* A slot with a name below it: an unlink and nothing else. */
-   ZQRTDList* st = &pctxt->elemNameStack;
-   ZQRTDListNode* top = st->tail;
-   NameSlot* s = top ? slotOf(pctxt, top) : 0;
-   if (s && st->count > 1 && top->data != s->text) {
-      ZQRTDListNode* p = top->prev;
-      st->tail = p;
-      p->next = 0;
-      st->count--;
-      return (const ZQUTF8CHAR*)top->data;
+   /* A slot holding a name of the caller's with a name below it: an unlink
+      and nothing else. */
+   ZQRTDListNode* top = topSlot(pctxt);
+   if (__builtin_expect(top != 0, 1)) {
+      void* name = top->data;
+      if (__builtin_expect(name != textOf(top), 1)) {
+         unlinkSlot(&pctxt->elemNameStack, top);
+         return (const ZQUTF8CHAR*)name;
+      }
    }
    return popNameSlow(pctxt);
 }
 
-/* putDecimal for four digits or more. */
-static unsigned __attribute__((noinline)) putLongDecimal(char* p, ZQSIZE idx)
+/* Writes idx in decimal, "]" and the NUL at p; returns 0. */
+static int __attribute__((noinline)) putLongIndex(char* p, ZQSIZE idx)
 {
    char tmp[10];
    unsigned k = 0;
@@ -421,65 +471,129 @@ static unsigned __attribute__((noinline)) putLongDecimal(char* p, ZQSIZE idx)
       tmp[k++] = (char)('0' + idx % 10);
       idx /= 10;
    } while (idx);
-   for (unsigned i = 0; i < k; i++) p[i] = tmp[k - 1 - i];
-   return k;
+   while (k) *p++ = tmp[--k];
+   memcpy(p, "]", 2);
+   return 0;
 }
 
-/* Writes idx in decimal at p; returns the number of digits. */
-static inline unsigned putDecimal(char* p, ZQSIZE idx)
+/* Writes "[", idx in decimal, "]" and the NUL at p; returns 0.  The usual
+ * indices are written in line, the others by a tail call. */
+static inline int putIndex(char* p, ZQSIZE idx)
 {
+   *p++ = '[';
    if (idx < 10) {
       p[0] = (char)('0' + idx);
-      return 1;
+      memcpy(p + 1, "]", 2);
+      return 0;
    }
    if (idx < 100) {
       memcpy(p, rtxiDigitPairs + 2 * idx, 2);
-      return 2;
+      memcpy(p + 2, "]", 2);
+      return 0;
    }
    if (idx < 1000) {
       unsigned h = (unsigned)idx / 100u;
       p[0] = (char)('0' + h);
       memcpy(p + 1, rtxiDigitPairs + 2 * ((unsigned)idx - h * 100u), 2);
-      return 3;
+      memcpy(p + 3, "]", 2);
+      return 0;
    }
-   return putLongDecimal(p, idx);
+   return putLongIndex(p, idx);
 }
 
-/* Writes "name[idx]" into the slot's text; false when the name is too long
- * for it.  Names are short: a byte loop beats two library calls. */
-static inline bool putIndexedText(NameSlot* s, const ZQUTF8CHAR* name, ZQSIZE idx)
+/* Copies the text name to t, without its NUL, a byte at a time; returns
+ * its length, or more than kMaxSlotName when it is longer than that.  t has
+ * room for kSlotText bytes. */
+static unsigned copySlotName(char* t, const ZQUTF8CHAR* name)
 {
-   char* t = s->text;
-   /* name, "[", at most 10 digits, "]", NUL */
-   const unsigned maxName = kSlotText - 13;
-   unsigned len = 0;
-   for (;;) {  // two bytes a step: the second is read only after a first that is not NUL
-      ZQUTF8CHAR c0 = name[len];
-      if (c0 == 0) break;
-      if (len == maxName) return false;
-      ZQUTF8CHAR c1 = name[len + 1];
-      t[len] = (char)c0;
-      if (c1 == 0) {
-         len++;
-         break;
-      }
-      if (len + 1 == maxName) return false;
-      t[len + 1] = (char)c1;
-      len += 2;
+   for (unsigned len = 0;;) {
+      ZQUTF8CHAR c = name[len];
+      if (c == 0 || len > kMaxSlotName) return len;
+      t[len++] = (char)c;
    }
-   t[len++] = '[';
-   len += putDecimal(t + len, idx);
-   t[len++] = ']';
-   t[len] = 0;
+}
+
+/* Writes "name[idx]" into the slot text t; false when the name is too long
+ * for it. */
+static bool putIndexedText(char* t, const ZQUTF8CHAR* name, ZQSIZE idx)
+{
+   unsigned len = copySlotName(t, name);
+   if (len > kMaxSlotName) return false;
+   putIndex(t + len, idx);
    return true;
 }
 
-static int __attribute__((noinline)) pushArrayNameSlow(ZQCTXT* pctxt,
+/* The short-name copy below reads a name in blocks of 16 bytes that may run
+ * past the name's end.  It keeps every block within one 4 KiB page (no page
+ * is smaller), so it reads only memory that is mapped as the name's first
+ * byte is, and it uses no byte past the name's NUL.  The address checker
+ * would see an overrun in those reads, so it is kept out of them. */
+#if defined(__GNUC__) && defined(__SSE2__)
+
+/* Copies the block at name to t; returns the index of its first zero byte,
+ * or 16 when it has none. */
+__attribute__((no_sanitize_address)) static inline unsigned copyNameBlock(char* t,
+                                                                          const ZQUTF8CHAR* name)
+{
+   __m128i v = _mm_loadu_si128((const __m128i*)(const void*)name);
+   _mm_storeu_si128((__m128i*)(void*)t, v);
+   unsigned m = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
+   return m ? (unsigned)__builtin_ctz(m) : 16;
+}
+#define NAME_BLOCKS 1
+
+#elif defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+
+/* The zero bytes of w marked by their high bits; the lowest mark is the
+ * first zero byte (a borrow runs upward only). */
+static inline ZQUINT64 zeroBytes(ZQUINT64 w)
+{
+   const ZQUINT64 ones = 0x0101010101010101ull;
+   return (w - ones) & ~w & (ones << 7);
+}
+
+__attribute__((no_sanitize_address)) static inline unsigned copyNameBlock(char* t,
+                                                                          const ZQUTF8CHAR* name)
+{
+   ZQUINT64 w[2];
+   memcpy(w, name, 16);
+   memcpy(t, w, 16);
+   ZQUINT64 z = zeroBytes(w[0]);
+   if (z) return (unsigned)__builtin_ctzll(z) >> 3;
+   z = zeroBytes(w[1]);
+   return z ? 8 + ((unsigned)__builtin_ctzll(z) >> 3) : 16;
+}
+#define NAME_BLOCKS 1
+
+#endif
+
+/* Copies a name of less than 32 bytes to t; returns its length, or
+ * kSlotText when the name is longer or may cross a page (the general copy
+ * then takes it). */
+static inline unsigned quickSlotName(char* t, const ZQUTF8CHAR* name)
+{
+#ifdef NAME_BLOCKS
+   if (__builtin_expect(((uintptr_t)name & 4095u) <= 4096u - 32u, 1)) {
+      unsigned len = copyNameBlock(t, name);
+      if (__builtin_expect(len < 16, 1)) return len;
+      len = copyNameBlock(t + 16, name + 16);
+      if (len < 16) return 16 + len;
+   }
+#else
+   (void)t;
+   (void)name;
+#endif
+   return kSlotText;
+}
+
+static int __attribute__((noinline, cold)) pushArrayNameSlow(ZQCTXT* pctxt,
                                                        const ZQUTF8CHAR* elemName, ZQSIZE idx)
 {
-   NameSlot* s = claimSlot(pctxt);
-   if (s && putIndexedText(s, elemName, idx)) {
-      linkTop(&pctxt->elemNameStack, &s->node, s->text);
+   ZQRTDList* st = &pctxt->elemNameStack;
+   ZQRTNameSlab* sl = claimSlab(pctxt);
+   NameSlot* s = sl ? &sl->slot[st->count] : 0;
+   if (s && putIndexedText(s->text, elemName, idx)) {
+      linkSlot(st, &s->node, s->text);
       return 0;
    }
    char digits[32];
@@ -488,7 +602,7 @@ static int __attribute__((noinline)) pushArrayNameSlow(ZQCTXT* pctxt,
    char* text = rtxStrDynJoin(pctxt, (const char*)elemName, "[", digits, "]", 0);
    if (!text) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
    if (s) {
-      linkTop(&pctxt->elemNameStack, &s->node, text);
+      linkSlot(st, &s->node, text);
       return 0;
    }
    stat = rtxCtxtPushElemName(pctxt, (const ZQUTF8CHAR*)text);
@@ -501,14 +615,20 @@ static int __attribute__((noinline)) pushArrayNameSlow(ZQCTXT* pctxt,
 
 int rtxCtxtPushArrayElemName(ZQCTXT* pctxt, const ZQUTF8CHAR* elemName, ZQSIZE idx)
 {
-   NameSlot* s = ownSlot(pctxt);
-   if (!s || !putIndexedText(s, elemName, idx))
-      return pushArrayNameSlow(pctxt, elemName, idx);
-   linkTop(&pctxt->elemNameStack, &s->node, s->text);
-   return 0;
+   /* A short name into the owner's slot here, anything else there. */
+   ZQRTDListNode* n = pushSlot(pctxt);
+   if (__builtin_expect(n != 0, 1)) {
+      char* t = textOf(n);
+      unsigned len = quickSlotName(t, elemName);
+      if (__builtin_expect(len < kSlotText, 1)) {
+         linkSlot(&pctxt->elemNameStack, n, t);
+         return putIndex(t + len, idx);
+      }
+   }
+   return pushArrayNameSlow(pctxt, elemName, idx);
 }
 
-ZQBOOL rtxCtxtPopArrayElemName(ZQCTXT* pctxt)
+static ZQBOOL __attribute__((noinline, cold)) popArrayNameSlow(ZQCTXT* pctxt)
 {
    ZQRTDListNode* top = pctxt->elemNameStack.tail;
    if (!top) return FALSE;
@@ -518,6 +638,16 @@ ZQBOOL rtxCtxtPopArrayElemName(ZQCTXT* pctxt)
    /* A text in the slot's buffer goes with the slot. */
    if (!s || name != s->text) rtxMemHeapFreePtr(pctxt, name);
    return TRUE;
+}
+
+ZQBOOL rtxCtxtPopArrayElemName(ZQCTXT* pctxt)
+{
+   ZQRTDListNode* top = topSlot(pctxt);
+   if (__builtin_expect(top && top->data == textOf(top), 1)) {
+      unlinkSlot(&pctxt->elemNameStack, top);
+      return TRUE;
+   }
+   return popArrayNameSlow(pctxt);
 }
 
 int rtxCtxtPushTypeName(ZQCTXT* pctxt, const ZQUTF8CHAR* typeName)

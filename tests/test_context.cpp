@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stddef.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <string.h>
 #include <string>
 #include <type_traits>
@@ -424,8 +426,11 @@ TEST_F(CtxTest, ArrayElementNames)
 {
    EXPECT_FALSE(rtxCtxtPopArrayElemName(&ctxt));
    // Every digit count, and names of odd and even lengths up to and past
-   // the longest that an indexed text is written in place for.
+   // the longest that an indexed text is written in place for, and on both
+   // sides of each length where the name is copied differently.
    const std::string n34(34, 'a'), n35(35, 'b'), n36(36, 'c');
+   const std::string n15(15, 'd'), n16(16, 'e'), n31(31, 'f'), n32(32, 'g');
+   const std::string n75(75, 'h'), n76(76, 'i'), n87(87, 'j'), n88(88, 'k');
    const struct {
       std::string name;
       ZQSIZE idx;
@@ -441,7 +446,15 @@ TEST_F(CtxTest, ArrayElementNames)
                 {"item", 1000, "item[1000]"},
                 {n34, 7, n34 + "[7]"},
                 {n35, 4294967295u, n35 + "[4294967295]"},
-                {n36, 123, n36 + "[123]"}};
+                {n36, 123, n36 + "[123]"},
+                {n15, 4294967295u, n15 + "[4294967295]"},
+                {n16, 0, n16 + "[0]"},
+                {n31, 1000000, n31 + "[1000000]"},
+                {n32, 45, n32 + "[45]"},
+                {n75, 4294967295u, n75 + "[4294967295]"},
+                {n76, 4294967295u, n76 + "[4294967295]"},
+                {n87, 4294967295u, n87 + "[4294967295]"},
+                {n88, 4294967295u, n88 + "[4294967295]"}};
    for (const auto& c : cases) {
       ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)c.name.c_str(), c.idx));
       EXPECT_EQ(c.text, (const char*)top());
@@ -453,6 +466,34 @@ TEST_F(CtxTest, ArrayElementNames)
    }
    EXPECT_FALSE(rtxCtxtPopArrayElemName(&ctxt));
    EXPECT_EQ(0u, rtxErrGetErrorCnt(&ctxt));
+}
+
+/* A name that ends just before an unmapped page is read no further than
+ * its own page, at every length a short name can have and at the bottom of
+ * the stack and above another name. */
+TEST_F(CtxTest, ArrayNamesEndingAtAPageEnd)
+{
+   const size_t page = (size_t)sysconf(_SC_PAGESIZE);
+   char* map = (char*)mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+   ASSERT_NE(MAP_FAILED, (void*)map);
+   ASSERT_EQ(0, mprotect(map + page, page, PROT_NONE));
+   for (int depth = 0; depth < 2; depth++) {
+      if (depth) {
+         ASSERT_EQ(0, rtxCtxtPushElemName(&ctxt, (const ZQUTF8CHAR*)"outer"));
+      }
+      for (size_t len = 0; len <= 40; len++) {
+         char* name = map + page - len - 1;
+         memset(name, 'n', len);
+         name[len] = 0;
+         ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)name, (ZQSIZE)len));
+         EXPECT_EQ(std::string(len, 'n') + "[" + std::to_string(len) + "]", top());
+         EXPECT_TRUE(rtxCtxtPopArrayElemName(&ctxt));
+      }
+   }
+   rtxCtxtPopElemName(&ctxt);
+   EXPECT_EQ(0u, ctxt.elemNameStack.count);
+   munmap(map, 2 * page);
 }
 
 /* The element path of an error recorded now. */
