@@ -261,6 +261,25 @@ TEST(BufferStreamInput, LargeReadGoesDirectBufferKeepsTheLastByte)
    EXPECT_EQ("rtxsrc/rtxReadBytes", mods[2]);
 }
 
+TEST(BufferStreamInput, LargeReadFailingInTheBackEndIsReportedAndCountsNothing)
+{
+   Context c;
+   FakeBackend f;
+   ZQCTXT* p = c.get();
+   f.source = zqtest::patternBytes(7000, 4);
+   f.attach(p, RTXSTREAM_SOCKET, RTXSTRMF_INPUT);
+   std::string out(3000, '\0');
+   ASSERT_EQ(0, rtxReadBytes(p, (ZQOCTET*)&out[0], 2000));
+   const ZQUINT32 counted = p->pStream->ioBytes;
+   f.failRead = RTXERR_READ;
+   EXPECT_EQ(RTXERR_READ, rtxReadBytes(p, (ZQOCTET*)&out[0], 3000));
+   EXPECT_EQ(counted, p->pStream->ioBytes);
+   std::vector<std::string> mods = zqtest::errorModules(p);
+   ASSERT_EQ(2u, mods.size());
+   EXPECT_EQ("rtxsrc/rtxStream", mods[0]);
+   EXPECT_EQ("rtxsrc/rtxReadBytes", mods[1]);
+}
+
 TEST(BufferStreamInput, LargeReadReplacesABufferMadeBeforeTheStream)
 {
    // A heap buffer made before the stream is attached is not the stream's:
