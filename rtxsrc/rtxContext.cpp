@@ -319,12 +319,13 @@ static inline ZQRTDListNode* pushSlot(const ZQCTXT* pctxt)
    return 0;
 }
 
-/* Links slot node n as the new top. */
+/* Links slot node n as the new top.  A slot that is not linked has a null
+ * next already: the slab starts zeroed, a slot leaves the stack as its tail,
+ * and rtxiCtxtClearNames clears the links of the slots it lets go. */
 static inline void linkSlot(ZQRTDList* st, ZQRTDListNode* n, void* data)
 {
    ZQRTDListNode* t = st->tail;
    n->data = data;
-   n->next = 0;
    n->prev = t;
    if (t) t->next = n;
    else st->head = n;
@@ -406,6 +407,12 @@ void rtxiCtxtClearNames(ZQCTXT* pctxt)
          if (!slotOf(pctxt, n)) rtxMemHeapFreePtr(pctxt, n);
          n = next;
       }
+   }
+   /* The owner's linked slots are among the first count. */
+   ZQRTMemHeap* h = pctxt->pMemHeap;
+   if (h && zqrt_mem::extOf(h)->nameOwner == pctxt) {
+      ZQRTNameSlab* sl = zqrt_mem::extOf(h)->nameSlab;
+      for (ZQUINT32 k = 0; k < st->count && k < kNameSlots; k++) sl->slot[k].node.next = 0;
    }
    rtxDListInit(st);
    noteEmpty(pctxt);

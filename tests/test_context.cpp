@@ -562,6 +562,32 @@ TEST_F(CtxTest, NamePathsAtAnyDepthAcrossMessages)
    }
 }
 
+/* A stack emptied by a reset while it held names starts afresh: the next
+ * name pushed is the whole list, on a heap holding nothing else and on one
+ * holding other data. */
+TEST_F(CtxTest, NamesPushedAfterAResetStartAFreshList)
+{
+   for (int round = 0; round < 4; round++) {
+      SCOPED_TRACE(round);
+      if (round >= 2) {
+         ASSERT_NE(nullptr, rtxMemAlloc(&ctxt, 16));
+      }
+      for (const char* n : {"a", "b", "c"}) {
+         ASSERT_EQ(0, rtxCtxtPushElemName(&ctxt, (const ZQUTF8CHAR*)n));
+      }
+      ASSERT_EQ(0, rtxCtxtPushArrayElemName(&ctxt, (const ZQUTF8CHAR*)"d", 4));
+      if (round % 2) rtxMemReset(&ctxt);
+      else rtxErrReset(&ctxt);
+      ASSERT_EQ(0, rtxCtxtPushElemName(&ctxt, (const ZQUTF8CHAR*)"x"));
+      ASSERT_EQ(1u, ctxt.elemNameStack.count);
+      EXPECT_EQ(ctxt.elemNameStack.head, ctxt.elemNameStack.tail);
+      EXPECT_EQ(nullptr, ctxt.elemNameStack.head->next);
+      EXPECT_EQ("x", pathOfNewError(&ctxt));
+      EXPECT_EQ((const ZQUTF8CHAR*)"x", rtxCtxtPopElemName(&ctxt));
+      rtxMemReset(&ctxt);
+   }
+}
+
 /* Contexts on one heap each keep their own path, whichever pushes first and
  * however their pushes interleave. */
 TEST_F(CtxTest, ContextsSharingAHeapKeepTheirOwnPaths)
