@@ -418,6 +418,10 @@ void rtxiCtxtClearNames(ZQCTXT* pctxt)
    noteEmpty(pctxt);
 }
 
+/* The four entry points start on a 64-byte line, so that the few lines
+ * their fast paths take are the same wherever the linker puts them. */
+#define NAME_ENTRY __attribute__((aligned(64)))
+
 static int __attribute__((noinline, cold)) pushNameSlow(ZQCTXT* pctxt, const ZQUTF8CHAR* name)
 {
    ZQRTDList* st = &pctxt->elemNameStack;
@@ -429,7 +433,7 @@ static int __attribute__((noinline, cold)) pushNameSlow(ZQCTXT* pctxt, const ZQU
    return rtxDListAppend(pctxt, st, (void*)name) ? 0 : RTXERR_NO_MEMORY;
 }
 
-int rtxCtxtPushElemName(ZQCTXT* pctxt, const ZQUTF8CHAR* elemName)
+NAME_ENTRY int rtxCtxtPushElemName(ZQCTXT* pctxt, const ZQUTF8CHAR* elemName)
 {
    ZQRTDListNode* n = pushSlot(pctxt);
    if (__builtin_expect(!n, 0)) return pushNameSlow(pctxt, elemName);
@@ -454,7 +458,7 @@ static const ZQUTF8CHAR* __attribute__((noinline, cold)) popNameSlow(ZQCTXT* pct
    return name;
 }
 
-const ZQUTF8CHAR* rtxCtxtPopElemName(ZQCTXT* pctxt)
+NAME_ENTRY const ZQUTF8CHAR* rtxCtxtPopElemName(ZQCTXT* pctxt)
 {
    /* A slot holding a name of the caller's with a name below it: an unlink
       and nothing else. */
@@ -620,7 +624,7 @@ static int __attribute__((noinline, cold)) pushArrayNameSlow(ZQCTXT* pctxt,
    return 0;
 }
 
-int rtxCtxtPushArrayElemName(ZQCTXT* pctxt, const ZQUTF8CHAR* elemName, ZQSIZE idx)
+NAME_ENTRY int rtxCtxtPushArrayElemName(ZQCTXT* pctxt, const ZQUTF8CHAR* elemName, ZQSIZE idx)
 {
    /* A short name into the owner's slot here, anything else there. */
    ZQRTDListNode* n = pushSlot(pctxt);
@@ -647,7 +651,7 @@ static ZQBOOL __attribute__((noinline, cold)) popArrayNameSlow(ZQCTXT* pctxt)
    return TRUE;
 }
 
-ZQBOOL rtxCtxtPopArrayElemName(ZQCTXT* pctxt)
+NAME_ENTRY ZQBOOL rtxCtxtPopArrayElemName(ZQCTXT* pctxt)
 {
    ZQRTDListNode* top = topSlot(pctxt);
    if (__builtin_expect(top && top->data == textOf(top), 1)) {
