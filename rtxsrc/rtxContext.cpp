@@ -19,9 +19,6 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <string.h>
 
@@ -534,66 +531,20 @@ static bool putIndexedText(char* t, const ZQUTF8CHAR* name, ZQSIZE idx)
    return true;
 }
 
-/* The short-name copy below reads a name in blocks of 16 bytes that may run
- * past the name's end.  It keeps every block within one 4 KiB page (no page
- * is smaller), so it reads only memory that is mapped as the name's first
- * byte is, and it uses no byte past the name's NUL.  The address checker
- * would see an overrun in those reads, so it is kept out of them. */
-#if defined(__GNUC__) && defined(__SSE2__)
-
-/* Copies the block at name to t; returns the index of its first zero byte,
- * or 16 when it has none. */
-__attribute__((no_sanitize_address)) static inline unsigned copyNameBlock(char* t,
-                                                                          const ZQUTF8CHAR* name)
-{
-   __m128i v = _mm_loadu_si128((const __m128i*)(const void*)name);
-   _mm_storeu_si128((__m128i*)(void*)t, v);
-   unsigned m = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
-   return m ? (unsigned)__builtin_ctz(m) : 16;
-}
-#define NAME_BLOCKS 1
-
-#elif defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-
-/* The zero bytes of w marked by their high bits; the lowest mark is the
- * first zero byte (a borrow runs upward only). */
-static inline ZQUINT64 zeroBytes(ZQUINT64 w)
-{
-   const ZQUINT64 ones = 0x0101010101010101ull;
-   return (w - ones) & ~w & (ones << 7);
-}
-
-__attribute__((no_sanitize_address)) static inline unsigned copyNameBlock(char* t,
-                                                                          const ZQUTF8CHAR* name)
-{
-   ZQUINT64 w[2];
-   memcpy(w, name, 16);
-   memcpy(t, w, 16);
-   ZQUINT64 z = zeroBytes(w[0]);
-   if (z) return (unsigned)__builtin_ctzll(z) >> 3;
-   z = zeroBytes(w[1]);
-   return z ? 8 + ((unsigned)__builtin_ctzll(z) >> 3) : 16;
-}
-#define NAME_BLOCKS 1
-
-#endif
-
 /* Copies a name of less than 32 bytes to t; returns its length, or
- * kSlotText when the name is longer or may cross a page (the general copy
- * then takes it). */
+ * kSlotText when the name is longer (the general copy then takes it).
+ * Every byte read is the name's own: two a step, the second only after a
+ * first that is not NUL. */
 static inline unsigned quickSlotName(char* t, const ZQUTF8CHAR* name)
 {
-#ifdef NAME_BLOCKS
-   if (__builtin_expect(((uintptr_t)name & 4095u) <= 4096u - 32u, 1)) {
-      unsigned len = copyNameBlock(t, name);
-      if (__builtin_expect(len < 16, 1)) return len;
-      len = copyNameBlock(t + 16, name + 16);
-      if (len < 16) return 16 + len;
+   for (unsigned len = 0; len < 32; len += 2) {
+      ZQUTF8CHAR c0 = name[len];
+      if (c0 == 0) return len;
+      ZQUTF8CHAR c1 = name[len + 1];
+      t[len] = (char)c0;
+      if (c1 == 0) return len + 1;
+      t[len + 1] = (char)c1;
    }
-#else
-   (void)t;
-   (void)name;
-#endif
    return kSlotText;
 }
 

@@ -469,8 +469,8 @@ TEST_F(CtxTest, ArrayElementNames)
 }
 
 /* A name that ends just before an unmapped page is read no further than
- * its own page, at every length a short name can have and at the bottom of
- * the stack and above another name. */
+ * its NUL, at every length a short name can have and at the bottom of the
+ * stack and above another name. */
 TEST_F(CtxTest, ArrayNamesEndingAtAPageEnd)
 {
    const size_t page = (size_t)sysconf(_SC_PAGESIZE);
