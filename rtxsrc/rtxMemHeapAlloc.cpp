@@ -184,13 +184,25 @@ static void* __attribute__((noinline)) allocSlow(void* ppvMemHeap, size_t nbytes
          fullMax = x->fullMax;
          if (first->maxFreeElem > fullMax) fullMax = first->maxFreeElem;
       } else {
+         const bool bounded = x->fullHead == first;
          ZQRTMemBlk* b = first;
          do {
             if (b->maxFreeElem >= need) {
                void* p = allocFromBlk(h, b, need);
                if (p) {
-                  /* Carving made b's maxFreeElem unknown. */
-                  if (b != first) x->fullHead = nullptr;
+                  /* b is the current block now, and carving made its
+                   * maxFreeElem unknown.  The blocks passed over are below
+                   * fullMax and the rest still below the old bound, so
+                   * with a bound before the search there is one after it;
+                   * without one there is none. */
+                  if (b != first) {
+                     if (bounded) {
+                        x->fullHead = b;
+                        if (fullMax > x->fullMax) x->fullMax = fullMax;
+                     } else {
+                        x->fullHead = nullptr;
+                     }
+                  }
                   return p;
                }
             }

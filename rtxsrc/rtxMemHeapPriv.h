@@ -45,7 +45,10 @@
  * maxFreeElem of every other block.  A request above the bound that the
  * current block cannot serve would pass over all those blocks untouched in
  * the search, so it goes straight to a new block: the first message of a
- * fresh heap costs the same per allocation at any size.  Anything that may
+ * fresh heap costs the same per allocation at any size.  A search that
+ * takes an element from another block makes that block current and keeps
+ * a bound (what it passed over, and the old bound for the rest), so that
+ * the next request no block can serve skips the ring too.  Anything that may
  * raise another block's maxFreeElem, or moves curMemBlk outside the
  * allocator, forgets the bound (fullHead = null).
  *

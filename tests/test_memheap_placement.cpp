@@ -39,9 +39,16 @@ struct Digest {
    }
 };
 
+/* Sequences: the mix of allocations, frees, reallocations, references,
+ * saves and resets; or allocations alone, a first message of a fresh heap.
+ * Plain: the heap is made to search the whole ring for every allocation,
+ * as the placement rule reads, instead of passing over full blocks. */
+enum class Ops { MIX, ALLOC_ONLY };
+
 class Placement {
 public:
-   explicit Placement(unsigned seed) : rng_(seed) {
+   explicit Placement(unsigned seed, Ops ops = Ops::MIX, bool plain = false)
+      : rng_(seed), ops_(ops), plain_(plain) {
       EXPECT_EQ(rtxMemHeapCreate(&heap_), 0);
       ZQUINT32 v = (ZQUINT32)(sizeof(ZQRTMemBlk) + kBlkUnits * RTXMEM_UNIT);
       rtxMemHeapSetProperty(&heap_, RTMHPROP_BLOCKSIZE, &v);
@@ -61,6 +68,8 @@ public:
 
 private:
    std::mt19937 rng_;
+   Ops ops_;
+   bool plain_;
    void* heap_ = nullptr;
    std::vector<void*> live_;
    Digest d_;
@@ -119,8 +128,9 @@ private:
 
    void step() {
       unsigned k = rnd(1000);
-      if (live_.empty() || (k < 450 && live_.size() < 300)) {
+      if (ops_ == Ops::ALLOC_ONLY || live_.empty() || (k < 450 && live_.size() < 300)) {
          size_t n = size();
+         if (plain_ && heap() != nullptr) extOf(heap())->fullHead = nullptr;
          void* p = rnd(2) ? rtxMemAlloc(&heap_, n) : rtxMemHeapAlloc(&heap_, n);
          where(p);
          live_.push_back(p);
@@ -192,6 +202,22 @@ TEST(MemHeapPlacement, FixedSequencesPlaceAsBefore)
       for (size_t c = 0; c < got.size(); c++)
          ASSERT_EQ(got[c], r.expected[c]) << "first difference before step "
                                           << (c + 1) * kStepsPerCheckpoint;
+   }
+}
+
+/* The first message of a fresh heap passes over full blocks when no block
+ * can serve; it must place every element where the search of the whole
+ * ring would. */
+TEST(MemHeapPlacement, FreshHeapPlacesAsTheWholeSearch)
+{
+   for (unsigned seed : {3u, 4u, 5u}) {
+      SCOPED_TRACE(seed);
+      Placement fast(seed, Ops::ALLOC_ONLY), plain(seed, Ops::ALLOC_ONLY, true);
+      std::vector<uint64_t> a = fast.run(4 * kStepsPerCheckpoint);
+      std::vector<uint64_t> b = plain.run(4 * kStepsPerCheckpoint);
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t c = 0; c < a.size(); c++)
+         ASSERT_EQ(a[c], b[c]) << "first difference before step " << (c + 1) * kStepsPerCheckpoint;
    }
 }
 
