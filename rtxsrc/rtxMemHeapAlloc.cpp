@@ -172,51 +172,64 @@ static void* __attribute__((noinline)) allocSlow(void* ppvMemHeap, size_t nbytes
 
    ZQRTMemHeapExt* x = extOf(h);
    ZQRTMemBlk* first = h->curMemBlk;
-   unsigned fullMax = 0;
    if (first != nullptr) {
-      if (x->fullHead == first && need > x->fullMax) {
+      const bool counted = x->fullHead == first;
+      if (counted && need > fullBound(x)) {
          /* Every other block would be passed over: only the current one
           * can serve. */
          if (first->maxFreeElem >= need) {
             void* p = allocFromBlk(h, first, need);
             if (p) return p;
          }
-         fullMax = x->fullMax;
-         if (first->maxFreeElem > fullMax) fullMax = first->maxFreeElem;
       } else {
-         const bool bounded = x->fullHead == first;
          ZQRTMemBlk* b = first;
          do {
-            if (b->maxFreeElem >= need) {
+            const unsigned before = b->maxFreeElem;
+            if (before >= need) {
                void* p = allocFromBlk(h, b, need);
                if (p) {
-                  /* b is the current block now, and carving made its
-                   * maxFreeElem unknown.  The blocks passed over are below
-                   * fullMax and the rest still below the old bound, so
-                   * with a bound before the search there is one after it;
-                   * without one there is none. */
+                  /* b is the current block now: it leaves the count and
+                   * the block the search began with joins it. */
                   if (b != first) {
-                     if (bounded) {
+                     if (counted) {
+                        fullRemove(x, before);
+                        fullAdd(x, first->maxFreeElem);
                         x->fullHead = b;
-                        if (fullMax > x->fullMax) x->fullMax = fullMax;
                      } else {
                         x->fullHead = nullptr;
                      }
                   }
                   return p;
                }
+               /* The search made b's maxFreeElem exact. */
+               if (counted && b != first) {
+                  fullRemove(x, before);
+                  fullAdd(x, b->maxFreeElem);
+               }
             }
-            /* Below need now, exact or a bound. */
-            if (b->maxFreeElem > fullMax) fullMax = b->maxFreeElem;
             b = (ZQRTMemBlk*)b->link.pnext;
          } while (b != first);
+         if (!counted) {
+            /* The search saw every block: count them anew, the current
+             * one among them (it will not be current below). */
+            fullClear(x);
+            b = first;
+            do {
+               fullAdd(x, b->maxFreeElem);
+               b = (ZQRTMemBlk*)b->link.pnext;
+            } while (b != first);
+            void* p = allocNewBlk(h, need);
+            x->fullHead = p ? h->curMemBlk : nullptr;
+            return p;
+         }
       }
+      /* The current block joins the count. */
+      fullAdd(x, first->maxFreeElem);
+   } else {
+      fullClear(x);
    }
    void* p = allocNewBlk(h, need);
-   if (p) {
-      x->fullHead = h->curMemBlk;
-      x->fullMax = fullMax;
-   }
+   x->fullHead = p ? h->curMemBlk : nullptr;
    return p;
 }
 

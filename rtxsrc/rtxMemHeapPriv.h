@@ -41,16 +41,16 @@
  * the largest free element (0xffff = unknown) and lets a search skip blocks.
  *
  * Full blocks.  The heap record is a ZQRTMemHeapExt: after the public fields
- * it remembers, while fullHead is the current block, a bound fullMax on the
- * maxFreeElem of every other block.  A request above the bound that the
- * current block cannot serve would pass over all those blocks untouched in
- * the search, so it goes straight to a new block: the first message of a
- * fresh heap costs the same per allocation at any size.  A search that
- * takes an element from another block makes that block current and keeps
- * a bound (what it passed over, and the old bound for the rest), so that
- * the next request no block can serve skips the ring too.  Anything that may
- * raise another block's maxFreeElem, or moves curMemBlk outside the
- * allocator, forgets the bound (fullHead = null).
+ * it keeps, while fullHead is the current block, a count of the other blocks
+ * by their maxFreeElem (exact for values below 64, a bound above).  A
+ * request above the largest of them that the current block cannot serve
+ * would pass over all those blocks untouched in the search, so it goes
+ * straight to a new block: the first message of a fresh heap costs the same
+ * per allocation at any size.  The allocator keeps the count right through
+ * its own changes (a block searched, a block made current, a new block);
+ * anything else that may change another block's maxFreeElem, or moves
+ * curMemBlk outside the allocator, forgets the count (fullHead = null),
+ * and the next search of the whole ring counts again.
  *
  * Raw block: ZQRTMemRawBlk (link, size), padding to a multiple of 8, an
  * element header whose nunits/prevOff bytes hold the code guard, beginOff 0,
@@ -99,8 +99,11 @@ struct ZQRTNameSlab;
 /* The heap record with the library's private state after the public fields. */
 struct ZQRTMemHeapExt {
    ZQRTMemHeap pub;
-   ZQRTMemBlk* fullHead;        /* see "Full blocks" above; null: no bound */
-   unsigned fullMax;
+   ZQRTMemBlk* fullHead;        /* see "Full blocks" above; null: no count */
+   ZQUINT64 fullSmall;          /* bit v: some other block has maxFreeElem v < 64 */
+   ZQUINT32 fullCount[64];      /* other blocks by maxFreeElem below 64 (see fullAdd) */
+   ZQUINT32 fullBig;            /* other blocks with maxFreeElem of 64 or more */
+   unsigned fullBigMax;         /* a bound on those */
    ZQRTNameSlab* nameSlab;      /* element-name nodes (rtxContext), or null */
    const void* nameOwner;       /* context whose stack uses the slab, or null */
 };
@@ -115,6 +118,41 @@ inline void noteBlkChanged(ZQRTMemHeap* h, const ZQRTMemBlk* b) {
    if (x->fullHead != b) x->fullHead = nullptr;
 }
 inline void forgetFullBlks(ZQRTMemHeap* h) { extOf(h)->fullHead = nullptr; }
+
+/* The count of the blocks other than the current one by their maxFreeElem.
+ * fullCount[v] holds only while bit v of fullSmall is set (clear: none), so
+ * that clearing the count is three stores. */
+inline void fullClear(ZQRTMemHeapExt* x) {
+   x->fullSmall = 0;
+   x->fullBig = 0;
+   x->fullBigMax = 0;
+}
+inline void fullAdd(ZQRTMemHeapExt* x, unsigned v) {
+   if (v < 64) {
+      const ZQUINT64 bit = (ZQUINT64)1 << v;
+      if (x->fullSmall & bit) {
+         x->fullCount[v]++;
+      } else {
+         x->fullCount[v] = 1;
+         x->fullSmall |= bit;
+      }
+   } else {
+      x->fullBig++;
+      if (v > x->fullBigMax) x->fullBigMax = v;
+   }
+}
+inline void fullRemove(ZQRTMemHeapExt* x, unsigned v) {
+   if (v < 64) {
+      if (--x->fullCount[v] == 0) x->fullSmall &= ~((ZQUINT64)1 << v);
+   } else {
+      x->fullBig--;  /* fullBigMax stays a bound */
+   }
+}
+/* At least the largest maxFreeElem of the other blocks (0 for none). */
+inline unsigned fullBound(const ZQRTMemHeapExt* x) {
+   if (x->fullBig != 0) return x->fullBigMax;
+   return x->fullSmall ? 63u - (unsigned)__builtin_clzll(x->fullSmall) : 0u;
+}
 
 inline ZQRTMemHeap* heapOf(void* ppvMemHeap) {
    return ppvMemHeap ? *static_cast<ZQRTMemHeap**>(ppvMemHeap) : nullptr;

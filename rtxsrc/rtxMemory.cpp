@@ -39,7 +39,7 @@ int rtxMemHeapCreateExt(void* ppvMemHeap, ZQMallocFunc malloc_func,
    ZQRTMemHeapExt* x = (ZQRTMemHeapExt*)malloc_func(sizeof(ZQRTMemHeapExt));
    if (x == nullptr) return RTXERR_NO_MEMORY;
    x->fullHead = nullptr;
-   x->fullMax = 0;
+   fullClear(x);
    x->nameSlab = nullptr;
    x->nameOwner = nullptr;
    ZQRTMemHeap* h = &x->pub;

@@ -60,6 +60,8 @@ public:
       std::vector<uint64_t> out;
       for (unsigned i = 1; i <= steps; i++) {
          step();
+         checkFullCount();
+         if (::testing::Test::HasFatalFailure()) return out;
          state();
          if (i % kStepsPerCheckpoint == 0) out.push_back(d_.h);
       }
@@ -83,6 +85,26 @@ private:
       if (k < 80) return rnd(8);
       if (k < 95) return 65 + rnd(200);
       return 265 + rnd(2500);
+   }
+
+   /* While the heap keeps its count of the blocks other than the current
+    * one, it is the count of their maxFreeElem as they stand. */
+   void checkFullCount() {
+      const ZQRTMemHeapExt* x = extOf(heap());
+      const ZQRTMemBlk* cur = heap()->curMemBlk;
+      if (cur == nullptr || x->fullHead != cur) return;
+      unsigned small[64] = {0}, big = 0, bigMax = 0;
+      for (const ZQRTMemBlk* b = (const ZQRTMemBlk*)cur->link.pnext; b != cur;
+           b = (const ZQRTMemBlk*)b->link.pnext) {
+         if (b->maxFreeElem < 64) small[b->maxFreeElem]++;
+         else { big++; if (b->maxFreeElem > bigMax) bigMax = b->maxFreeElem; }
+      }
+      for (unsigned v = 0; v < 64; v++) {
+         bool set = (x->fullSmall >> v) & 1;
+         ASSERT_EQ(small[v], set ? x->fullCount[v] : 0u) << "blocks with maxFreeElem " << v;
+      }
+      ASSERT_EQ(big, x->fullBig);
+      ASSERT_GE(x->fullBigMax, bigMax);
    }
 
    /* Position of b in the block ring, counted from curMemBlk. */
