@@ -117,9 +117,6 @@ __attribute__((noinline)) static int readRest(ZQCTXT* pctxt, ZQOCTET* pdata, ZQS
    }
 
    ZQRTSTREAM* pStream = pctxt->pStream;
-   if (nocts >= RTX_DIRECT_READ_MIN && pdata != 0 && directReady(pctxt, pStream))
-      return readDirect(pctxt, pStream, pdata, nocts);
-
    if (nocts < RTX_DIRECT_READ_MIN || (pStream->flags & RTXSTRMF_POSMARKED) != 0) {
       // A held position keeps its bytes in the buffer, which grows for them.
       int stat = rtxCheckInputBuffer(pctxt, nocts);
