@@ -60,13 +60,11 @@ static inline void keepLastByte(ZQCTXT* pctxt, ZQOCTET last)
    pctxt->lastByte = last;
 }
 
-/* The rest of a direct read whose first back-end call returned r: the
-   generic accounting of that call, then further calls until all n bytes
-   are in. */
+/* The rest of a direct read whose first call, counted, returned r: further
+   calls until all n bytes are in. */
 __attribute__((noinline)) static int readDirectRest(ZQCTXT* pctxt, ZQOCTET* pdata,
                                                     ZQSIZE nocts, int r)
 {
-   r = rtxiStreamReadDone(pctxt, pdata, r);
    ZQSIZE done = 0;
    for (;;) {
       if (r == 0) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_FILE);
@@ -92,12 +90,9 @@ ZQRT_FAST_INLINE int readDirect(ZQCTXT* pctxt, ZQRTSTREAM* pStream, ZQOCTET* pda
    pctxt->savedByteIndex = RTXSTREAM_ALLONES;
    b->size = b->byteIndex = 0;
 
-   // Usually one call brings all of it, and the stream's own count is all
-   // the generic side has to do.
-   int r = pStream->read(pStream, pdata, nocts);
-   if (r > 0 && (ZQSIZE)r == nocts && pctxt->pStream == pStream && pStream->captureBuf == 0 &&
-       pStream->kind != RTXSTREAM_CTXTBUF) {
-      pStream->ioBytes += nocts;
+   // Usually one call brings all of it.
+   int r = rtxiStreamReadCounted(pctxt, pStream, pdata, pStream->read(pStream, pdata, nocts));
+   if (r > 0 && (ZQSIZE)r == nocts) {
       keepLastByte(pctxt, pdata[nocts - 1]);
       return 0;
    }

@@ -62,7 +62,7 @@ static int readVia(ZQCTXT* pctxt, Op ZQRTSTREAM::*op, ZQOCTET* pbuffer, ZQSIZE n
    ZQRTSTREAM* pStream = pctxt->pStream;
    if (pStream == 0 || pStream->*op == 0 || (pStream->flags & RTXSTRMF_INPUT) == 0)
       return LOG_RTERRNEW(pctxt, RTXERR_NOT_INITIALIZED);
-   return rtxiStreamReadDone(pctxt, pbuffer, (pStream->*op)(pStream, pbuffer, n));
+   return rtxiStreamReadCounted(pctxt, pStream, pbuffer, (pStream->*op)(pStream, pbuffer, n));
 }
 
 int rtxStreamRead(ZQCTXT* pctxt, ZQOCTET* pbuffer, ZQSIZE bufSize)

@@ -57,8 +57,23 @@ static inline void rtxiStreamMarkUsed(ZQRTSTREAM* pStream)
 }
 
 /* The generic side of a back-end read that returned result: failures,
-   counts, the capture copy.  rtxStreamRead is the check, the call and this;
-   a caller that calls the back-end itself ends with it. */
+   counts, the capture copy. */
 int rtxiStreamReadDone(ZQCTXT* pctxt, ZQOCTET* pbuffer, int result);
+
+/* The same after a read of pStream's: the usual outcome (bytes read,
+   nothing to capture, the record still the context's and not one that
+   counts for itself) is counted here, in line.  rtxStreamRead is the
+   check, the call and this; a caller that calls the back-end itself ends
+   with it too. */
+static inline int rtxiStreamReadCounted(ZQCTXT* pctxt, ZQRTSTREAM* pStream,
+                                        ZQOCTET* pbuffer, int result)
+{
+   if (result > 0 && pctxt->pStream == pStream && pStream->captureBuf == 0 &&
+       pStream->kind != RTXSTREAM_CTXTBUF) {
+      pStream->ioBytes += (ZQUINT32)result;
+      return result;
+   }
+   return rtxiStreamReadDone(pctxt, pbuffer, result);
+}
 
 #endif /* RTXSTREAMPRIV_H */
