@@ -210,17 +210,10 @@ static void* __attribute__((noinline)) allocSlow(void* ppvMemHeap, size_t nbytes
             b = (ZQRTMemBlk*)b->link.pnext;
          } while (b != first);
          if (!counted) {
-            /* The search saw every block: count them anew, the current
-             * one among them (it will not be current below). */
+            /* The search saw every block: count the others anew. */
             fullClear(x);
-            b = first;
-            do {
+            for (b = (ZQRTMemBlk*)first->link.pnext; b != first; b = (ZQRTMemBlk*)b->link.pnext)
                fullAdd(x, b->maxFreeElem);
-               b = (ZQRTMemBlk*)b->link.pnext;
-            } while (b != first);
-            void* p = allocNewBlk(h, need);
-            x->fullHead = p ? h->curMemBlk : nullptr;
-            return p;
          }
       }
       /* The current block joins the count. */
