@@ -161,7 +161,7 @@ DT_INLINE int timePart(Cursor& c, ZQNumDateTime* v)
       c.pos++;
       if (!c.more()) return RTXERR_INVALID_FORMAT;
       fracDigits = c.p + c.pos;
-      nFrac = (size_t)(rtxiScanDigits(fracDigits, c.p + c.len, &w) - fracDigits);
+      nFrac = (size_t)(rtxiScanManyDigits(fracDigits, c.p + c.len, &w) - fracDigits);
       c.pos += nFrac;
    }
    double second = rtxiDecimalToDouble(secDigits, 2, fracDigits, nFrac, 0, w);

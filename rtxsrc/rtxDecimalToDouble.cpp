@@ -58,7 +58,12 @@ struct Product {
    exact product is P + wn x eps with 0 <= eps < 1 (eps = 0 exactly when
    0 <= q <= 55, where 5^q fits T whole).  So the exact value lies in
    [P, P + 2^64) in P's units, and the rounding is certain unless that
-   range reaches the halfway point between two doubles. */
+   range reaches the halfway point between two doubles.
+
+   The low half of T is multiplied in only where it can matter: without it
+   the top 128 bits of P are short by less than 2^64 in their last place
+   (one in hi's), which moves the result only when the bits below its last
+   place are all ones, or exactly half with nothing below. */
 Product lemire(ZQUINT64 w, ZQINT64 q)
 {
    if (q < kRtxiPow5MinExp) return { 0, true };   /* below 2^64 x 10^-343 */
@@ -67,60 +72,67 @@ Product lemire(ZQUINT64 w, ZQINT64 q)
    int lz = leadingZeros64(w);
    ZQUINT64 wn = w << lz;
    const ZQUINT64* t = rtxiPow5Table[q - kRtxiPow5MinExp];
-   ZQUINT64 h1, l1, h2, l2;
-   mul64(wn, t[0], &h1, &l1);
-   mul64(wn, t[1], &h2, &l2);
-   /* P = (hi, lo, d), most significant word first */
-   ZQUINT64 lo = l1 + h2;
-   ZQUINT64 hi = h1 + (lo < l1);
-   ZQUINT64 d = l2;
-   int upper = (int)(hi >> 63);
-
+   ZQUINT64 hi, lo, d = 0;   /* P = (hi, lo, d), most significant first */
+   mul64(wn, t[0], &hi, &lo);
+   bool exact = (q >= 0 && q <= 55);
    /* floor(log2(5^q)), exact over the table's range */
    int log2Pow5 = (int)((q * 152170) >> 16);
-   /* Binary exponent of V's leading bit: P's leading bit is bit 190 +
-      upper, and e5 = log2Pow5 - 127. */
-   int e2 = 63 + upper + log2Pow5 + (int)q - lz;
-   if (e2 > 1023) return { kInfinityBits, true };
 
-   /* sh: the number of P's bits below the result's last bit; 53 bits for
-      a normal result, fewer (a larger sh) below the least normal. */
-   int sh = 138 + upper;
-   ZQUINT64 base = 0;   /* exponent field less one, in place */
-   if (e2 >= -1022) base = (ZQUINT64)(e2 + 1022) << 52;
-   else sh += -1022 - e2;
+   for (bool full = false;; full = true) {
+      int upper = (int)(hi >> 63);
+      /* Binary exponent of V's leading bit: P's leading bit is bit 190 +
+         upper, and e5 = log2Pow5 - 127. */
+      int e2 = 63 + upper + log2Pow5 + (int)q - lz;
+      if (e2 > 1023) return { kInfinityBits, true };
 
-   bool exact = (q >= 0 && q <= 55);
-   ZQUINT64 mant;
-   bool up;
-   if (sh >= 193) {
-      /* V < 2^(sh - 1) = half the least subnormal unless P + 2^64 can
-         reach it */
-      if (!exact && sh == 193 && hi == kAllOnes && lo == kAllOnes) return { 0, false };
-      return { 0, true };
+      /* sh: the number of P's bits below the result's last bit; 53 bits
+         for a normal result, fewer (a larger sh) below the least normal. */
+      int sh = 138 + upper;
+      ZQUINT64 base = 0;   /* exponent field less one, in place */
+      if (e2 >= -1022) base = (ZQUINT64)(e2 + 1022) << 52;
+      else sh += -1022 - e2;
+      if (sh >= 193) {
+         /* V < 2^(sh - 1) = half the least subnormal unless P + 2^64 can
+            reach it */
+         if (sh == 193 && hi == kAllOnes && (!full || (lo == kAllOnes && !exact)))
+            return { 0, false };
+         return { 0, true };
+      }
+
+      int k = sh - 128;   /* 10 .. 64: the result's bits stand in hi */
+      ZQUINT64 mant = (k == 64) ? 0 : hi >> k;
+      bool roundBit = ((hi >> (k - 1)) & 1) != 0;
+      ZQUINT64 belowMask = ((ZQUINT64)1 << (k - 1)) - 1;
+      ZQUINT64 below = hi & belowMask;
+      bool up;
+      if (!full) {
+         if (roundBit ? (below == 0 && lo == 0) : (below >= belowMask - 1)) {
+            ZQUINT64 h2;
+            mul64(wn, t[1], &h2, &d);
+            lo += h2;
+            hi += (lo < h2);
+            continue;
+         }
+         up = roundBit;
+      }
+      else if (exact) {
+         if (!roundBit) up = false;
+         else if (below != 0 || lo != 0 || d != 0) up = true;
+         else up = (mant & 1) != 0;   /* a tie */
+      }
+      else if (roundBit) {
+         up = true;   /* V > P >= the halfway point */
+      }
+      else {
+         /* V < P + 2^64: below the halfway point unless P is within 2^64
+            of it */
+         if (below == belowMask && lo == kAllOnes && d != 0) return { 0, false };
+         up = false;
+      }
+      ZQUINT64 bits = base + mant + (up ? 1 : 0);
+      if (bits >= kInfinityBits) bits = kInfinityBits;
+      return { bits, true };
    }
-   int k = sh - 128;   /* 10 .. 64: the result's bits stand in hi */
-   mant = (k == 64) ? 0 : hi >> k;
-   bool roundBit = ((hi >> (k - 1)) & 1) != 0;
-   ZQUINT64 belowMask = ((ZQUINT64)1 << (k - 1)) - 1;
-   ZQUINT64 below = hi & belowMask;
-   if (exact) {
-      if (!roundBit) up = false;
-      else if (below != 0 || lo != 0 || d != 0) up = true;
-      else up = (mant & 1) != 0;   /* a tie */
-   }
-   else if (roundBit) {
-      up = true;   /* V > P >= the halfway point */
-   }
-   else {
-      /* V < P + 2^64: below the halfway point unless P is within 2^64 of
-         it */
-      if (below == belowMask && lo == kAllOnes && d != 0) return { 0, false };
-      up = false;
-   }
-   ZQUINT64 bits = base + mant + (up ? 1 : 0);
-   if (bits >= kInfinityBits) bits = kInfinityBits;
-   return { bits, true };
 }
 
 /* ---- exact decimal arithmetic ----
@@ -344,6 +356,15 @@ ZQUINT64 exactBits(const Digits& s)
 }
 
 } // namespace
+
+double rtxiDecimalToDoubleShort(const ZQUTF8CHAR* intDigits, size_t nInt,
+                                const ZQUTF8CHAR* fracDigits, size_t nFrac,
+                                ZQINT64 exp10, ZQUINT64 w)
+{
+   Product p = lemire(w, exp10 - (ZQINT64)nFrac);
+   if (p.certain) return fromBits(p.bits);
+   return rtxiDecimalToDoubleSlow(intDigits, nInt, fracDigits, nFrac, exp10, w);
+}
 
 double rtxiDecimalToDoubleSlow(const ZQUTF8CHAR* intDigits, size_t nInt,
                                const ZQUTF8CHAR* fracDigits, size_t nFrac,

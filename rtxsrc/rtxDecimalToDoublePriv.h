@@ -25,6 +25,7 @@
 
 #include <float.h>
 #include <stddef.h>
+#include <string.h>
 
 #include "rtxCommon.h"
 
@@ -48,8 +49,40 @@ inline const ZQUTF8CHAR* rtxiScanDigits(const ZQUTF8CHAR* p, const ZQUTF8CHAR* e
    return p;
 }
 
-/* The general case: steps 2 and 3 above.  Arguments as for
-   rtxiDecimalToDouble. */
+/* The same for runs that are often long (the digits of a fraction): eight
+   digits at a time while eight bytes remain.  A byte is a digit when its
+   high half is 3 both before and after adding 6 (a byte that carries into
+   its neighbour fails the first test anyway); the eight digit values are
+   then combined in pairs, fours and the eight by three multiplications. */
+inline const ZQUTF8CHAR* rtxiScanManyDigits(const ZQUTF8CHAR* p, const ZQUTF8CHAR* end, ZQUINT64* pw)
+{
+   ZQUINT64 w = *pw;
+   while (end - p >= 8) {
+      ZQUINT64 v;
+      memcpy(&v, p, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      v = __builtin_bswap64(v);
+#endif
+      if ((v & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL ||
+          ((v + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL)
+         break;
+      v -= 0x3030303030303030ULL;
+      v = v * 10 + (v >> 8);   /* each even byte now holds 10a + b of its pair */
+      v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+           (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+      w = w * 100000000 + (ZQUINT32)v;
+      p += 8;
+   }
+   *pw = w;
+   return rtxiScanDigits(p, end, pw);
+}
+
+/* The general case: steps 2 and 3 above, and for at most 19 digits
+   (Short, w exact and not 0) the same without looking for leading zeros.
+   Arguments as for rtxiDecimalToDouble. */
+double rtxiDecimalToDoubleShort(const ZQUTF8CHAR* intDigits, size_t nInt,
+                                const ZQUTF8CHAR* fracDigits, size_t nFrac,
+                                ZQINT64 exp10, ZQUINT64 w);
 double rtxiDecimalToDoubleSlow(const ZQUTF8CHAR* intDigits, size_t nInt,
                                const ZQUTF8CHAR* fracDigits, size_t nFrac,
                                ZQINT64 exp10, ZQUINT64 w);
@@ -78,6 +111,7 @@ inline double rtxiDecimalToDouble(const ZQUTF8CHAR* intDigits, size_t nInt,
          return q >= 0 ? (double)w * kExactPow10[q] : (double)w / kExactPow10[-q];
       }
 #endif
+      return rtxiDecimalToDoubleShort(intDigits, nInt, fracDigits, nFrac, exp10, w);
    }
    return rtxiDecimalToDoubleSlow(intDigits, nInt, fracDigits, nFrac, exp10, w);
 }

@@ -189,7 +189,7 @@ int rtxUTF8StrnToDouble(const ZQUTF8CHAR* text, size_t nbytes, ZQREAL* pvalue)
    size_t nFrac = 0;
    if (p < end && *p == '.') {
       fracDigits = ++p;
-      p = rtxiScanDigits(p, end, &w);
+      p = rtxiScanManyDigits(p, end, &w);
       nFrac = (size_t)(p - fracDigits);
    }
 
