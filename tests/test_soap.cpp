@@ -347,6 +347,9 @@ TEST(SoapResponse, StatusLines)
       { "HTTP/1.1 200 OK\r\nHost: x\r\n", RTXERR_END_OF_FILE, nullptr, 0 },
       { "", RTXERR_END_OF_FILE, nullptr, 0 },
       { "HTTP/1.1 100 Continue\r\n\r\n", RTXERR_END_OF_FILE, nullptr, 0 },
+      // A line is read to its end only up to a bound.
+      { "HTTP/1.1 200 OK\r\nX-Long: " + std::string(70000, 'a') + "\r\n\r\n", RTXERR_HTTP,
+        "HTTP error: line too long", 0 },
    };
    for (const Case& c : cases) {
       MemConn m(c.in);
@@ -950,10 +953,12 @@ TEST_F(SoapPeer, ReceiveTimeout)
    struct Case {
       const char* name;
       bool inHead;
+      bool timesOut;
    } cases[] = {
-      { "silent", true },
-      { "stall-length", false },
-      { "stall-chunk", false },
+      { "silent", true, true },
+      { "stall-length", false, true },
+      { "stall-chunk", false, true },
+      { "chunked", false, false },  // a peer that answers is not cut off
    };
    int fds = openFds();
    for (const Case& c : cases) {
@@ -961,14 +966,20 @@ TEST_F(SoapPeer, ReceiveTimeout)
          PeerExchange x(port(), c.name);
          x.conn.recvTimeout = 1;
          int stat = rtxSoapRecvHttp(&x.conn);
+         ZQUTF8CHAR* content = nullptr;
          if (!c.inHead) {
             ASSERT_EQ(0, stat) << c.name;
-            ZQUTF8CHAR* content = nullptr;
             stat = rtxSoapRecvHttpContent(&x.conn, &content);
-            EXPECT_EQ(nullptr, content);
          }
-         EXPECT_EQ(RTXERR_HTTP, stat) << c.name;
-         EXPECT_EQ("HTTP error: no data received within 1 s", x.errText()) << c.name;
+         if (c.timesOut) {
+            EXPECT_EQ(RTXERR_HTTP, stat) << c.name;
+            EXPECT_EQ(nullptr, content);
+            EXPECT_EQ("HTTP error: no data received within 1 s", x.errText()) << c.name;
+         }
+         else {
+            EXPECT_EQ(0, stat) << c.name;
+            EXPECT_EQ("helloabc", body(content));
+         }
          EXPECT_EQ(0, rtxStreamClose(x.p)) << c.name;
       }
       EXPECT_EQ(fds, openFds()) << c.name;
