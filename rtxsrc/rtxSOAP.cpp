@@ -358,8 +358,8 @@ static int lineByte(ZQRTSoapConn* pSoapConn, ZQOCTET* pb, long* pTotal)
 
 /* How a line is stored.  LINE_HEADER: bytes 1 to 32 after the first ':'
    take no room (but the first of them), and for a Content-Length neither
-   do the leading zeros of its value.  LINE_CHUNK: leading blanks (and bytes 9 to 13) and zeros take
-   no room.  A run of leading zeros that is not followed by a digit is kept
+   do the leading zeros of its value.  LINE_CHUNK: leading blanks (and
+   bytes 9 to 13) and zeros take no room.  A run of leading zeros that is not followed by a digit is kept
    as one zero, so that the stored text means what the line meant. */
 enum LineMode { LINE_PLAIN, LINE_HEADER, LINE_CHUNK };
 
@@ -420,8 +420,11 @@ static int recvLine(ZQRTSoapConn* pSoapConn, char* buf, int size, LineMode mode,
          }
          lead = 3;
       }
-      if (count < size - 1) buf[count++] = (char)b;
-      else cut = true;
+      if (count == size - 1) {
+         cut = true;
+         continue;
+      }
+      buf[count++] = (char)b;
       if (lead == 0 && b == ':') {
          buf[count - 1] = 0;
          zeros = rtxHttpTagCmp(buf, "Content-Length") == 0;
@@ -655,13 +658,21 @@ static int chunkSize(ZQCTXT* pctxt, const char* line, ZQUINT32 limit, ZQUINT32* 
    return 0;
 }
 
+/* A line of a chunked body: a failure to read it is RTXERR_HTTP (a new
+   record unless it is one already). */
+static int readChunkLine(ZQRTSoapConn* pSoapConn, char* buf, int size, LineMode mode, bool* pCut)
+{
+   int stat = recvLine(pSoapConn, buf, size, mode, pCut);
+   if (stat == RTXERR_HTTP) return LOG_RTERR(pSoapConn->pctxt, stat);
+   return stat != 0 ? LOG_RTERRNEW(pSoapConn->pctxt, RTXERR_HTTP) : 0;
+}
+
 /* A chunk-size line; one that does not fit before its ';' is refused. */
 static int readChunkSizeLine(ZQRTSoapConn* pSoapConn, char* buf, int size)
 {
    bool cut;
-   int stat = recvLine(pSoapConn, buf, size, LINE_CHUNK, &cut);
-   if (stat == RTXERR_HTTP) return LOG_RTERR(pSoapConn->pctxt, stat);
-   if (stat != 0) return LOG_RTERRNEW(pSoapConn->pctxt, RTXERR_HTTP);
+   int stat = readChunkLine(pSoapConn, buf, size, LINE_CHUNK, &cut);
+   if (stat != 0) return stat;
    if (cut && strchr(buf, ';') == 0) return tooLong(pSoapConn->pctxt, "chunk size line too long");
    return 0;
 }
@@ -672,9 +683,8 @@ static int readChunkEnd(ZQRTSoapConn* pSoapConn)
 {
    char line[8];
    bool cut;
-   int stat = recvLine(pSoapConn, line, sizeof line, LINE_PLAIN, &cut);
-   if (stat == RTXERR_HTTP) return LOG_RTERR(pSoapConn->pctxt, stat);
-   if (stat != 0) return LOG_RTERRNEW(pSoapConn->pctxt, RTXERR_HTTP);
+   int stat = readChunkLine(pSoapConn, line, sizeof line, LINE_PLAIN, &cut);
+   if (stat != 0) return stat;
    if (line[0] != 0) return tooLong(pSoapConn->pctxt, "chunk data longer than its size");
    return 0;
 }
