@@ -129,6 +129,7 @@ TEST(SoapConn, InitSplitsTheUrl)
       EXPECT_EQ(0, conn.chunked);
       EXPECT_EQ(0u, conn.contentLength);
       EXPECT_EQ(15u, conn.connectTimeout);
+      EXPECT_EQ(0u, conn.recvTimeout);  // receives wait without end unless set
       EXPECT_NE(nullptr, ctx.get()->pStream);  // a stream record to attach to
    }
    // The host is held to 199 characters; the port and path behind a
