@@ -82,16 +82,27 @@ inline char* putChunk(char* end, Limb v)
    return end;
 }
 
-/* Upper bound of the characters (NUL included) of each text form. */
-ZQUINT64 textBound(const ZQBigInt* pInt, int radix)
+/* Most characters (NUL excluded) that the text of any value with pInt's
+   length and sign has, counted from the length alone, in exact integer
+   arithmetic.  A value of L magnitude bytes has at most L + 1 bytes of
+   two's complement, and below 256^L at most floor(8 L log10 2) + 1
+   decimal digits; 30103 / 100000 is above log10 2.  Never below the
+   classic (L + 1) * 8192 / bits-per-digit figure. */
+ZQUINT64 digitsBound(const ZQBigInt* pInt, int radix)
 {
-   ZQUINT64 n = rtxiBigIntDataLen(pInt);
+   const ZQUINT64 len = isZero(pInt) ? 0 : pInt->length;
+   ZQUINT64 n;
    switch (radix) {
-   case 16: return 2 * n + 1;
-   case 2: return 8 * n + 1;
-   case 8: return (8 * n + 2) / 3 + 2;
-   default: return n * 2409 / 1000 + 4;  /* 8 log10(2) < 2.409, sign, NUL */
+   case 16: n = 2 * (len + 1); break;
+   case 2: n = 8 * (len + 1); break;
+   case 8:
+      n = (8 * (len + 1) + 2) / 3;
+      n += n % 2;
+      break;
+   default: n = 8 * len * 30103 / 100000 + 1 + (len > 0 && pInt->sign < 0 ? 1 : 0); break;
    }
+   const ZQUINT64 classic = (len + 1) * 8192 / (ZQUINT64)kBitsPerDigit[radix / 2];
+   return n > classic ? n : classic;
 }
 
 /* ---- text to value ---- */
@@ -214,7 +225,7 @@ int parseDecimal(ZQCTXT* pctxt, ZQBigInt* pInt, const char* p, const char* e, in
 /* ---- value to text ---- */
 
 /* Decimal digits of |pInt| (non-zero) written backwards ending at end;
-   returns the start.  end has room for textBound digits. */
+   returns the start.  end has room for digitsBound digits. */
 char* decimalDigits(const ZQBigInt* pInt, Limb* w, char* end)
 {
    size_t nl = bytesToLimbs(pInt->magnitude, pInt->length, w);
@@ -315,7 +326,7 @@ int toStringDecimal(ZQCTXT* pctxt, const ZQBigInt* pInt, char* str, size_t bufsi
       memcpy(str, "0", 2);
       return 0;
    }
-   const size_t bound = (size_t)textBound(pInt, 10);
+   const size_t bound = (size_t)digitsBound(pInt, 10);
    Scratch<Limb, 128> work(pctxt);
    Scratch<char, 1024> text(pctxt);
    if (!work.reserve(limbsFor(pInt->length)) || !text.reserve(bound))
@@ -522,8 +533,7 @@ int rtxBigIntGetData(ZQCTXT* pctxt, const ZQBigInt* pInt, ZQOCTET* buffer, size_
 int rtxBigIntDigitsNum(const ZQBigInt* pInt, int radix)
 {
    if (pInt == nullptr || (radix != 2 && radix != 8 && radix != 10 && radix != 16)) return 0;
-   int bpd = kBitsPerDigit[radix / 2];
-   ZQUINT64 n = ((ZQUINT64)pInt->length + 1) * 8192 / (ZQUINT64)bpd;
+   ZQUINT64 n = digitsBound(pInt, radix);
    return n > INT_MAX ? INT_MAX : (int)n;
 }
 
@@ -552,11 +562,8 @@ int rtxBigIntPrint(const char* name, const ZQBigInt* pInt, int radix)
    ZQCTXT ctxt;
    int stat = rtxInitContext(&ctxt);
    if (stat != 0) return stat;
-   /* Room for the longest text of the value: the digit bound alone falls
-      short for some negative values (-129 is 177577 in octal). */
-   ZQUINT64 size = pInt != nullptr ? textBound(pInt, radix) : 1;
-   ZQUINT64 dn = (ZQUINT64)rtxBigIntDigitsNum(pInt, radix) + 1;
-   if (dn > size) size = dn;
+   ZQUINT64 size = pInt != nullptr && rtxBigIntDigitsNum(pInt, radix) > 0
+                      ? digitsBound(pInt, radix) + 1 : 1;
    char* text = size <= SIZE_MAX ? (char*)rtxMemHeapAlloc(&ctxt, (size_t)size) : nullptr;
    if (text == nullptr) {
       stat = RTXERR_NO_MEMORY;

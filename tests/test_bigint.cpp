@@ -258,7 +258,11 @@ TEST(BigInt, DigitBoundAndRadixTables)
    EXPECT_EQ(rtxBigIntDigitsNum(&v, 10), 5 * 8192 / 3402);
    EXPECT_EQ(rtxBigIntDigitsNum(&v, 16), 10);
    EXPECT_EQ(rtxBigIntDigitsNum(&v, 2), 40);
-   EXPECT_EQ(rtxBigIntDigitsNum(&v, 8), 5 * 8192 / 3072);
+   /* A negative 4-byte value may need 5 bytes: 40 bits, 14 octal digits. */
+   EXPECT_EQ(rtxBigIntDigitsNum(&v, 8), 14);
+   /* -129 is 177577: six digits from one byte of magnitude. */
+   Big m129(&t, "-129");
+   EXPECT_GE(rtxBigIntDigitsNum(&m129, 8), 6);
    EXPECT_EQ(rtxBigIntDigitsNum(&v, 3), 0);
 }
 
