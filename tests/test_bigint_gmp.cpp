@@ -12,6 +12,7 @@
 #include "rtx.h"
 #include "scopedCtxt.h"
 
+#include <memory>
 #include <random>
 #include <string.h>
 #include <string>
@@ -255,6 +256,62 @@ TEST(BigIntGmp, DigitsNumBoundsEveryLength)
             }
          }
       }
+   }
+}
+
+/* Long decimal text both ways against GMP, at lengths where the
+   conversion joins blocks over many levels: random values, and values
+   whose limbs or chunks are all at their extremes (10^k - 1, 10^k,
+   2^k - 1, 2^k), where the carries and borrows of the joins run longest. */
+TEST(BigIntGmp, LongDecimalText)
+{
+   Ctxt c;
+   std::mt19937_64 rng(kSeed + 1);
+   std::vector<std::pair<std::string, Mpz*>> cases;
+   std::vector<std::unique_ptr<Mpz>> keep;
+   auto add = [&](const char* what) {
+      keep.emplace_back(new Mpz);
+      cases.emplace_back(what, keep.back().get());
+      return (mpz_ptr)*keep.back();
+   };
+#if defined(__arm__)
+   const int kRandom = 4;
+#else
+   const int kRandom = 16;
+#endif
+   for (int i = 0; i < kRandom; i++) {
+      size_t len = 1 + rng() % 40000;
+      std::vector<unsigned char> mag(len);
+      for (auto& x : mag) x = (unsigned char)rng();
+      mpz_ptr v = add("random");
+      mpz_import(v, len, 1, 1, 1, 0, mag.data());
+      if (rng() % 2) mpz_neg(v, v);
+   }
+   for (unsigned long k : { 1000ul, 4567ul, 29999ul, 100000ul }) {
+      mpz_ptr v = add("10^k - 1");
+      mpz_ui_pow_ui(v, 10, k);
+      mpz_set(add("10^k"), v);
+      mpz_sub_ui(v, v, 1);
+   }
+   for (unsigned long k : { 2048ul, 9000ul, 65536ul, 300000ul }) {
+      mpz_ptr v = add("2^k - 1");
+      mpz_setbit(v, k);
+      mpz_set(add("2^k"), v);
+      mpz_sub_ui(v, v, 1);
+      mpz_neg(v, v);
+   }
+   for (auto& cs : cases) {
+      mpz_ptr want = *cs.second;
+      const std::string dec = str(want, 10);
+      SCOPED_TRACE(cs.first + ", " + std::to_string(dec.size()) + " characters");
+      ZQBigInt b;
+      rtxBigIntInit(&b);
+      ASSERT_EQ(rtxBigIntSetStr(&c, &b, dec.c_str(), 10), 0);
+      Mpz back;
+      toMpz(b, back);
+      EXPECT_EQ(mpz_cmp(back, want), 0);
+      EXPECT_EQ(ours(&c, &b, 10), dec);
+      rtxBigIntFree(&c, &b);
    }
 }
 
