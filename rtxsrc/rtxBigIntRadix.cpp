@@ -4,7 +4,7 @@
  *
  * Both directions are one base conversion, run bottom-up.  The source
  * limbs (decimal chunks of kDecChunk digits for text, binary limbs for a
- * value) are cut into blocks of kBlock limbs; each block is converted the
+ * value) are cut into blocks of a few dozen limbs; each is converted the
  * quadratic way (Horner's rule, or repeated division by the chunk base),
  * which is fastest at that size.  Then pairs of neighbouring blocks are
  * joined, level by level: joined = high * Q_k + low, where Q_k is the
@@ -257,53 +257,57 @@ size_t binaryToChunks(Limb* w, size_t n, Limb* out)
 
 /* ---- the bottom-up conversion ---- */
 
-const size_t kBlock = 32;
-
-/* Each direction: its block conversion, and the target limbs that hold a
-   value of kBlock + 1 source limbs (a decimal chunk is below 2^kLimbBits;
-   a binary limb takes at most 1.07 chunks: 64 / log2(10^19), 32 /
+/* Each direction: its block conversion, the source limbs of a block
+   (kBlock, a power of two), the most source limbs converted directly in
+   one block (kDirect: a join pays off only once its multiplication is well
+   above the Karatsuba threshold), and the target limbs that hold a value
+   of kBlock + 1 source limbs (a decimal chunk is below 2^kLimbBits; a
+   binary limb takes at most 1.07 chunks: 64 / log2(10^19), 32 /
    log2(10^9)). */
 template <class B> struct Direction;
 
 template <> struct Direction<BinBase> {
    /* text to value: source decimal chunks, target binary limbs */
+   static const size_t kBlock = 64, kDirect = 160;
    static size_t block(const Limb* src, size_t n, Limb* out, Limb*)
    {
       return chunksToBinary(src, n, out);
    }
-   static size_t blockLimbs() { return kBlock + 1; }
+   static size_t limbsFor(size_t n) { return n; }
 };
 
 template <> struct Direction<DecBase> {
    /* value to text: source binary limbs, target decimal chunks */
+   static const size_t kBlock = 32, kDirect = 96;
    static size_t block(const Limb* src, size_t n, Limb* out, Limb* work)
    {
       memcpy(work, src, n * sizeof(Limb));
       return binaryToChunks(work, n, out);
    }
-   static size_t blockLimbs() { return kBlock + 1 + (kBlock + 1) / 8 + 1; }
+   static size_t limbsFor(size_t n) { return n + n / 8 + 1; }
 };
 
 /* Converts n source limbs at src into the target base of B, at out; returns
-   the target limbs (no leading zero), or -1 when the heap has no room. */
+   the target limbs (no leading zero), or -1 when the heap has no room or
+   outRoom is too small. */
 template <class B> long long convert(ZQCTXT* pctxt, const Limb* src, size_t n, Limb* out,
                                      size_t outRoom)
 {
    typedef Direction<B> D;
-   const size_t nblocks = (n + kBlock - 1) / kBlock;
-   if (nblocks <= 1) {
-      Scratch<Limb, 2 * kBlock + 2> work(pctxt);
+   const size_t kBlock = D::kBlock;
+   if (n <= D::kDirect) {
+      if (outRoom < D::limbsFor(n)) return -1;
+      Scratch<Limb, 2 * D::kDirect> work(pctxt);
       if (!work.reserve(n + 1)) return -1;
-      size_t r = D::block(src, n, out, work.get());
-      (void)outRoom;
-      return (long long)r;
+      return (long long)D::block(src, n, out, work.get());
    }
+   const size_t nblocks = (n + kBlock - 1) / kBlock;
    /* Levels until one block is left; slot and power sizes per level. */
    size_t levels = 0;
    while (((size_t)1 << levels) < nblocks) levels++;
    size_t powLimbs[64];
    size_t totalPow = 0;
-   powLimbs[0] = D::blockLimbs();
+   powLimbs[0] = D::limbsFor(kBlock + 1);
    for (size_t k = 1; k <= levels; k++) powLimbs[k] = 2 * powLimbs[k - 1];
    for (size_t k = 0; k < levels; k++) totalPow += powLimbs[k];
    const size_t top = powLimbs[levels];
@@ -318,12 +322,17 @@ template <class B> long long convert(ZQCTXT* pctxt, const Limb* src, size_t n, L
    Limb* t = prod + 2 * top;
    Limb* work = t + mulScratch(top);
 
-   /* Q_0: the source base to the kBlock, as the block conversion of a
-      one followed by kBlock zero limbs (in prod, for the moment). */
-   for (size_t i = 0; i < kBlock; i++) prod[i] = 0;
-   prod[kBlock] = 1;
+   /* Q_0, the source base to the kBlock: the base itself (the block
+      conversion of the two limbs 0, 1) squared log2(kBlock) times. */
    Limb* q = pow;
-   size_t nq = D::block(prod, kBlock + 1, q, work);
+   prod[0] = 0;
+   prod[1] = 1;
+   size_t nq = D::block(prod, 2, q, work);
+   for (size_t e = 1; e < kBlock; e *= 2) {
+      mul<B>(prod, q, nq, q, nq, t);
+      nq = trimmed(prod, 2 * nq);
+      memcpy(q, prod, nq * sizeof(Limb));
+   }
    for (size_t i = nq; i < powLimbs[0]; i++) q[i] = 0;
    for (size_t k = 1; k < levels; k++) {
       Limb* qn = q + powLimbs[k - 1];
