@@ -281,7 +281,7 @@ template <> struct Direction<DecBase> {
    static const size_t kBlock = 32, kDirect = 96;
    static size_t block(const Limb* src, size_t n, Limb* out, Limb* work)
    {
-      memcpy(work, src, n * sizeof(Limb));
+      for (size_t i = 0; i < n; i++) work[i] = src[i];
       return binaryToChunks(work, n, out);
    }
    static size_t limbsFor(size_t n) { return n + n / 8 + 1; }

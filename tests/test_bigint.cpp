@@ -525,6 +525,8 @@ TEST(BigInt, FailingAllocation)
    const std::string longDec = "-" + std::string(900, '7');
    const std::string longBytes = "\x80" + std::string(600, '\x5a');
    const std::string longerDec = std::string(1800, '3');
+   /* Long enough for the block-joining conversion of decimal text. */
+   const std::string longestDec = "9" + std::string(3999, '4');
    int totalFailures = 0;
    long k = 1;
    for (;; k++) {
@@ -573,7 +575,9 @@ TEST(BigInt, FailingAllocation)
       /* Growing an owned block: the reallocation fails with the old block
          and value kept. */
       step(&b, [&] { return rtxBigIntSetStr(&c, &b, longerDec.c_str(), 0); });
-      std::vector<char> s(16384);
+      step(&b, [&] { return rtxBigIntSetStr(&c, &b, longestDec.c_str(), 0); });
+      step(&r, [&] { return rtxBigIntMultiply(&c, &r, &b, &b); });
+      std::vector<char> s(65536);
       for (int radix : { 10, 8, 16, 2 }) {
          int stat = rtxBigIntToString(&c, &r, radix, s.data(), s.size());
          if (stat != 0) {
