@@ -28,6 +28,7 @@ namespace {
 /* ---- the two bases ---- */
 
 struct BinBase {
+   static const size_t kKaratsuba = 24;
    static inline Limb add(Limb a, Limb b, Limb& carry)
    {
       DLimb t = (DLimb)a + b + carry;
@@ -59,6 +60,7 @@ struct BinBase {
 /* Digits below D in single limbs: a + carry <= D and D - b fit a limb
    (a + b may not: 2 * 10^19 is above 2^64). */
 struct DecBase {
+   static const size_t kKaratsuba = 64;
    static inline Limb add(Limb a, Limb b, Limb& carry)
    {
       const Limb s = a + carry, nb = kDecBase - b;
@@ -148,13 +150,16 @@ template <class B> void mulBasecase(Limb* r, const Limb* a, size_t na, const Lim
    r[na + nb - 1] = (Limb)carry;
 }
 
-const size_t kKaratsuba = 24;
+/* Operands from B::kKaratsuba limbs on are split (in base D later, as its
+   adds cost more beside its columns); the scratch is counted for the
+   smallest of the two. */
+const size_t kKaratsubaMin = 24;
 
 /* Scratch limbs kmulEq needs for n-limb operands. */
 size_t kmulScratch(size_t n)
 {
    size_t s = 0;
-   while (n >= kKaratsuba) {
+   while (n >= kKaratsubaMin) {
       size_t h = n - n / 2;
       s += 4 * (h + 1);
       n = h + 1;
@@ -167,7 +172,7 @@ size_t kmulScratch(size_t n)
    z1 = (a0 + a1)(b0 + b1). */
 template <class B> void kmulEq(Limb* r, const Limb* a, const Limb* b, size_t n, Limb* t)
 {
-   if (n < kKaratsuba) {
+   if (n < B::kKaratsuba) {
       mulBasecase<B>(r, a, n, b, n);
       return;
    }
@@ -203,7 +208,7 @@ size_t mulScratch(size_t nb) { return 3 * nb + kmulScratch(nb); }
    with zeros to nb limbs); t has mulScratch(nb) limbs. */
 template <class B> void mul(Limb* r, const Limb* a, size_t na, const Limb* b, size_t nb, Limb* t)
 {
-   if (nb < kKaratsuba) {
+   if (nb < B::kKaratsuba) {
       mulBasecase<B>(r, a, na, b, nb);
       return;
    }
