@@ -121,6 +121,10 @@ int rtxiStreamBufLayerCreate(ZQCTXT* pctxt, const ZQRTStreamBufLayerSpec* spec,
    bool input = !output && (pUnder->flags & RTXSTRMF_INPUT) != 0;
    if ((output && pUnder->write == 0) || (input && pUnder->read == 0) || (!output && !input))
       return rtxErrSetNewData(pctxt, RTXERR_INVALID_PARAM, module, line);
+   // The context buffer serves one layer: over another such layer, each
+   // would take the other's bytes for its own.
+   if (rtxiStreamIsBufLayer(pUnder))
+      return rtxErrSetNewData(pctxt, RTXERR_INVALID_PARAM, module, line);
 
    // Output the buffer holds for the stream beneath goes out first: the
    // layer starts its buffer afresh.

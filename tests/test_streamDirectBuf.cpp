@@ -325,6 +325,41 @@ TEST(StreamDirectBuf, CreateRefusesARecordWithoutItsOperations)
    EXPECT_EQ(c.get()->pStream, s);
 }
 
+/* The context buffer serves one layer: a layer that works in it is not
+   stacked on another such layer (each would take the other's bytes for its
+   own); the stack stays as it was and goes on working. */
+TEST(StreamDirectBuf, CreateRefusesALayerOverAnotherThatWorksInTheContextBuffer)
+{
+   int (*const layers[])(ZQCTXT*) = {rtxStreamDirectBufCreate, rtxStreamCtxtBufCreate};
+   std::string src = zqtest::patternBytes(3000, 21);
+   for (auto lower : layers) {
+      for (auto upper : layers) {
+         for (ZQUINT16 dir : {RTXSTRMF_INPUT, RTXSTRMF_OUTPUT}) {
+            Context c;
+            std::string sink(4000, '\0');
+            if (dir == RTXSTRMF_INPUT) {
+               ASSERT_EQ(rtxStreamMemoryCreateReader(c.get(), (const ZQOCTET*)src.data(), 3000), 0);
+            }
+            else {
+               ASSERT_EQ(rtxStreamMemoryCreateWriter(c.get(), (ZQOCTET*)&sink[0], 4000), 0);
+            }
+            ASSERT_EQ(lower(c.get()), 0);
+            ZQRTSTREAM* s = c.get()->pStream;
+            EXPECT_EQ(upper(c.get()), RTXERR_INVALID_PARAM);
+            EXPECT_EQ(c.get()->pStream, s);
+            if (dir == RTXSTRMF_INPUT) {
+               EXPECT_EQ(zqtest::readStream(c.get(), 10), src.substr(0, 10));
+            }
+            else {
+               ASSERT_EQ(rtxWriteBytes(c.get(), (const ZQOCTET*)src.data(), 10), 0);
+               ASSERT_EQ(rtxStreamClose(c.get()), 0);
+               EXPECT_EQ(sink.substr(0, 10), src.substr(0, 10));
+            }
+         }
+      }
+   }
+}
+
 TEST(StreamDirectBuf, OutputIsHeldAndFlushedToTheStreamBeneath)
 {
    Context c;
