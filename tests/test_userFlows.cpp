@@ -267,9 +267,13 @@ TEST_F(UserFlow, RecordsAfterOutOfMemoryShowOnlyTheirOwnParameters)
    ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "RED"));
    rtxErrSetNewData(&ctxt, RTXERR_INVALID_ENUM, "m", 2);
    ASSERT_EQ(2u, rtxErrGetErrorCnt(&ctxt));
-   EXPECT_NE(std::string::npos, errText(&ctxt).find("Enumerated value RED not in defined set"))
-      << errText(&ctxt);
-   EXPECT_EQ(std::string::npos, errText(&ctxt).find("old")) << errText(&ctxt);
+   // The out-of-memory record shows what was staged for it, the new one
+   // only its own.
+   char msg[200];
+   EXPECT_STREQ("No dynamic memory available old",
+                rtxErrFmtMsg((ZQRTErrInfo*)ctxt.errInfo.list.head->data, msg, sizeof msg));
+   EXPECT_STREQ("Enumerated value RED not in defined set",
+                rtxErrFmtMsg((ZQRTErrInfo*)ctxt.errInfo.list.tail->data, msg, sizeof msg));
 
    // A parameter staged for a failure that could not be recorded does not
    // reach the next record either.
