@@ -111,3 +111,23 @@ add_test(NAME class_headers_c
         { echo \"$h: $out\"; exit 1; }
     done; echo 'class headers refuse C'"
     ${CMAKE_C_COMPILER} ${CMAKE_SOURCE_DIR}/rtxsrc)
+
+# android_api: an ARM build's library links in an Android app at the API
+# level it targets (ZQRT_ANDROID_API, else 23): every C and math library
+# function it imports exists there.  The check reads the library's imports
+# on the host; it lives in the tools beside the source tree, or give its
+# path with -DZQRT_ANDROID_API_CHECK=...
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND NOT ANDROID)
+  find_program(ZQRT_ANDROID_API_CHECK android-api-check
+    PATHS ${CMAKE_SOURCE_DIR}/../shared/tools NO_DEFAULT_PATH)
+  if(ZQRT_ANDROID_API_CHECK)
+    if(ZQRT_ANDROID_API STREQUAL "")
+      set(level 23)
+    else()
+      set(level ${ZQRT_ANDROID_API})
+    endif()
+    add_test(NAME android_api COMMAND ${ZQRT_ANDROID_API_CHECK} $<TARGET_FILE:zqrt> ${level})
+  else()
+    message(STATUS "android-api-check not found: no android_api test")
+  endif()
+endif()
