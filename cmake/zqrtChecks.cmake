@@ -131,3 +131,29 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND NOT ANDROID)
     message(STATUS "android-api-check not found: no android_api test")
   endif()
 endif()
+
+# libcxx_sources: the library and the class layer compile against LLVM's
+# C++ library, the one the Android NDK ships (Debian's is of the NDK's age:
+# floating-point std::from_chars, for one, is missing from both).  Needs a
+# clang++ with libc++ installed; without, there is no such test.
+if(NOT CMAKE_CROSSCOMPILING)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(ZQRT_LIBCXX_CXX ${CMAKE_CXX_COMPILER})
+  else()
+    find_program(ZQRT_LIBCXX_CXX clang++)
+  endif()
+  if(ZQRT_LIBCXX_CXX)
+    file(WRITE ${CMAKE_BINARY_DIR}/libcxx-probe.cpp "#include <mutex>\nint main() { return 0; }\n")
+    execute_process(COMMAND ${ZQRT_LIBCXX_CXX} -std=c++17 -stdlib=libc++ -fsyntax-only
+                            ${CMAKE_BINARY_DIR}/libcxx-probe.cpp
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    if(rc EQUAL 0)
+      add_test(NAME libcxx_sources
+        COMMAND ${ZQRT_LIBCXX_CXX} -std=c++17 -stdlib=libc++ -fsyntax-only -Wall -Wextra
+                ${ZQRT_WERROR_FLAG} -DZQRT_BUILDING -DZQRT_ANDROID_API=23
+                -I${CMAKE_SOURCE_DIR}/rtxsrc ${ZQRT_SOURCES})
+    else()
+      message(STATUS "no LLVM C++ library for ${ZQRT_LIBCXX_CXX}: no libcxx_sources test")
+    endif()
+  endif()
+endif()
