@@ -560,11 +560,12 @@ TEST_F(UserFlow, AttachedHandlesPastTwoGigabytes)
          rtxErrReset(&ctxt);
       }
       EXPECT_EQ(0, rtxResetToPos(&ctxt, 0));
-      EXPECT_EQ(past, rtxStreamSkip(&ctxt, (ZQSIZE)kAt2));
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 1));  // the buffer holds the rest
+      EXPECT_EQ(past, rtxStreamSkip(&ctxt, (ZQSIZE)kAt2 - 1));
       EXPECT_EQ(0, rtxStreamGetPos(&ctxt, &pos));
-      EXPECT_EQ(reaches ? (ZQUINT32)kAt2 : 0u, pos);
-      ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 4));
-      EXPECT_EQ(0, memcmp(b, reaches ? "beyo" : "head", 4));
+      EXPECT_EQ(reaches ? (ZQUINT32)kAt2 : 1u, pos);
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 3));
+      EXPECT_EQ(0, memcmp(b, reaches ? "bey" : "ead", 3));
       rtxErrReset(&ctxt);
       EXPECT_EQ(0, rtxStreamClose(&ctxt));
    }
