@@ -183,6 +183,7 @@ static void* __attribute__((noinline)) allocSlow(void* ppvMemHeap, size_t nbytes
          }
       } else {
          ZQRTMemBlk* b = first;
+         unsigned bigMax = 0;   /* the largest maxFreeElem of the others */
          do {
             const unsigned before = b->maxFreeElem;
             if (before >= need) {
@@ -207,9 +208,14 @@ static void* __attribute__((noinline)) allocSlow(void* ppvMemHeap, size_t nbytes
                   fullAdd(x, b->maxFreeElem);
                }
             }
+            if (b != first && b->maxFreeElem > bigMax) bigMax = b->maxFreeElem;
             b = (ZQRTMemBlk*)b->link.pnext;
          } while (b != first);
-         if (!counted) {
+         if (counted) {
+            /* The bound on the large ones is exact again, so that one block
+             * noted as unknown (0xffff) costs one walk, not one a block. */
+            x->fullBigMax = bigMax;
+         } else {
             /* The search saw every block: count the others anew. */
             fullClear(x);
             for (b = (ZQRTMemBlk*)first->link.pnext; b != first; b = (ZQRTMemBlk*)b->link.pnext)

@@ -46,11 +46,12 @@
  * request above the largest of them that the current block cannot serve
  * would pass over all those blocks untouched in the search, so it goes
  * straight to a new block: the first message of a fresh heap costs the same
- * per allocation at any size.  The allocator keeps the count right through
- * its own changes (a block searched, a block made current, a new block);
- * anything else that may change another block's maxFreeElem, or moves
- * curMemBlk outside the allocator, forgets the count (fullHead = null),
- * and the next search of the whole ring counts again.
+ * per allocation at any size.  Every change of another block's maxFreeElem
+ * moves that block in the count (noteMaxFree): the allocator's own (a block
+ * searched, a block made current, a new block) and those of free and
+ * reallocation in any block.  What moves curMemBlk outside the allocator
+ * (a block given back, a reset) forgets the count (fullHead = null), and
+ * the next search of the whole ring counts again.
  *
  * Raw block: ZQRTMemRawBlk (link, size), padding to a multiple of 8, an
  * element header whose nunits/prevOff bytes hold the code guard, beginOff 0,
@@ -112,11 +113,6 @@ namespace zqrt_mem {
 
 inline ZQRTMemHeapExt* extOf(ZQRTMemHeap* h) { return (ZQRTMemHeapExt*)h; }
 
-/* Block b changed in a way that may raise its maxFreeElem. */
-inline void noteBlkChanged(ZQRTMemHeap* h, const ZQRTMemBlk* b) {
-   ZQRTMemHeapExt* x = extOf(h);
-   if (x->fullHead != b) x->fullHead = nullptr;
-}
 inline void forgetFullBlks(ZQRTMemHeap* h) { extOf(h)->fullHead = nullptr; }
 
 /* The count of the blocks other than the current one by their maxFreeElem.
@@ -152,6 +148,16 @@ inline void fullRemove(ZQRTMemHeapExt* x, unsigned v) {
 inline unsigned fullBound(const ZQRTMemHeapExt* x) {
    if (x->fullBig != 0) return x->fullBigMax;
    return x->fullSmall ? 63u - (unsigned)__builtin_clzll(x->fullSmall) : 0u;
+}
+
+/* Block b's maxFreeElem was `before` and may have changed: a block in the
+ * count moves to its new value. */
+inline void noteMaxFree(ZQRTMemHeap* h, const ZQRTMemBlk* b, unsigned before) {
+   ZQRTMemHeapExt* x = extOf(h);
+   if (x->fullHead != nullptr && x->fullHead != b && b->maxFreeElem != before) {
+      fullRemove(x, before);
+      fullAdd(x, b->maxFreeElem);
+   }
 }
 
 inline ZQRTMemHeap* heapOf(void* ppvMemHeap) {
@@ -250,9 +256,12 @@ inline void ringMove(ZQRTMemBlk* b, unsigned from, unsigned to) {
 }
 
 /* Offers a free element's size to the block's maxFreeElem. */
-inline void offerMaxFree(ZQRTMemBlk* b, unsigned n) {
-   if (b->maxFreeElem != RTXMEM_MAXFREE_UNKNOWN && n > b->maxFreeElem)
+inline void offerMaxFree(ZQRTMemHeap* h, ZQRTMemBlk* b, unsigned n) {
+   unsigned before = b->maxFreeElem;
+   if (before != RTXMEM_MAXFREE_UNKNOWN && n > before) {
       b->maxFreeElem = (ZQUINT16)n;
+      noteMaxFree(h, b, before);
+   }
 }
 
 /* Block ring. */
