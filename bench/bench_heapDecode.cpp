@@ -21,7 +21,8 @@
  *   Fresh       one message of 20,000 or 100,000 nodes (about 0.9 and 4.5
  *               MB) decoded into a context made for it (default block size)
  *               and freed with it; APR: a pool made and destroyed; time per
- *               node.
+ *               node.  Each batch starts after malloc_trim(0), from the
+ *               process heap of a fresh process (see bench/README.md).
  *
  * Each round times one batch of every contender, in an order that turns
  * each round; the figures are the medians over the rounds (thread CPU time).
@@ -33,6 +34,7 @@
 #include "benchSideBySide.h"
 #include "rtx.h"
 
+#include <malloc.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -382,6 +384,9 @@ void Fresh(benchmark::State& state)
    int turn = 0;
    for (auto _ : state) {
       for (int k = 0; k < kContenders; k++) {
+         /* Every batch starts from the same process heap: what the last
+          * one freed is merged and given back, as in a fresh process. */
+         malloc_trim(0);
          switch ((turn + k) % kContenders) {
          case 0: rounds.time(0, timed([&] { oursOnce(nullptr); })); break;
          case 1: rounds.time(1, timed([&] { glibcOnce(nullptr); })); break;
