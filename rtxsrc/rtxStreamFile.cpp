@@ -17,6 +17,7 @@
 #define RTX_MODULE "rtxsrc/rtxStreamFile"
 
 #include <errno.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -53,15 +54,22 @@ static inline bool fileCheck(const ZQRTSTREAM* pStream, ZQUINT16 dirFlag)
 
 /* The read buffer of a reader opened by name, in the descriptor's block
    after the record.  bytes[pos, len) are read from the file and not yet
-   delivered; the file descriptor stands after them. */
+   delivered; the file descriptor stands after them.  The bytes start on an
+   RTX_FILE_BUF_ALIGN boundary: the kernel's copy into them and the copies
+   out of them run at their best from there, whatever the block's own
+   alignment (a misaligned buffer made whole-file reads a few percent
+   slower than fread's). */
 #define RTX_FILE_DESC_SPACE ((sizeof(ZQRTStreamFileDesc) + 15u) & ~(size_t)15u)
 #define RTX_FILE_BUF_SIZE   (64u * 1024u)
+#define RTX_FILE_BUF_ALIGN  64u
 
 struct FileInBuf {
    int fd;
    ZQUINT32 pos, len;
-   ZQOCTET bytes[RTX_FILE_BUF_SIZE];
+   ZQOCTET* bytes;   // RTX_FILE_BUF_SIZE bytes, after the record
 };
+
+#define RTX_FILE_IN_SPACE (sizeof(FileInBuf) + RTX_FILE_BUF_ALIGN - 1u + RTX_FILE_BUF_SIZE)
 
 /* A request whose rest is at least this large goes straight to the
    caller's memory: a system call costs about as much as copying this many
@@ -325,7 +333,7 @@ static void installReader(ZQRTSTREAM* pStream)
 static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached, bool reader)
 {
    size_t space = attached ? sizeof(ZQRTStreamFileDesc)
-      : RTX_FILE_DESC_SPACE + (reader ? sizeof(FileInBuf) : RTX_FILE_BUF_SIZE);
+      : RTX_FILE_DESC_SPACE + (reader ? RTX_FILE_IN_SPACE : RTX_FILE_BUF_SIZE);
    ZQRTStreamFileDesc* d = (ZQRTStreamFileDesc*)rtxMemHeapSysAlloc(pctxt, space);
    if (d == 0) return 0;
    d->pctxt = pctxt;
@@ -336,6 +344,8 @@ static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached, boo
       FileInBuf* b = inBuf(d);
       b->fd = fileno(fp);
       b->pos = b->len = 0;
+      b->bytes = (ZQOCTET*)(((uintptr_t)(b + 1) + RTX_FILE_BUF_ALIGN - 1u) &
+                            ~(uintptr_t)(RTX_FILE_BUF_ALIGN - 1u));
    }
    else if (!attached)
       setvbuf(fp, (char*)d + RTX_FILE_DESC_SPACE, _IOFBF, RTX_FILE_BUF_SIZE);
