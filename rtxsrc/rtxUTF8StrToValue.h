@@ -87,7 +87,10 @@ ZQRT_API int rtxHexCharsToBin(const char* text, size_t nchars, ZQOCTET* binbuf,
  * A list of names separated by single spaces: each name found in the table
  * sets its bit in the buffer (bufsize bytes, cleared first); names missing
  * from the table are skipped with a trace line.  *pnbits becomes one more
- * than the highest bit number found (1 when none is found). */
+ * than the highest bit number found (1 when none is found).  A name whose
+ * bit lies at or past bufsize * 8 is RTXERR_OUT_OF_BOUNDS (recorded, with
+ * the bit number as parameter): the buffer is left cleared, *pnbits 0.
+ * RTXERR_INVALID_PARAM for a null buffer, count pointer or table. */
 ZQRT_API int rtxUTF8StrToNamedBits(ZQCTXT* pctxt, const ZQUTF8CHAR* text,
                                    const ZQRTBitMapItem* table, ZQOCTET* pbits,
                                    ZQUINT32* pnbits, ZQUINT32 bufsize);
