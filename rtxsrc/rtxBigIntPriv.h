@@ -13,6 +13,7 @@
 #include "rtxBigInt.h"
 #include "rtxMemory.h"
 
+#include <stdint.h>
 #include <string.h>
 
 namespace zqrt_bigint {
@@ -165,12 +166,14 @@ public:
    }
    Scratch(const Scratch&) = delete;
    Scratch& operator=(const Scratch&) = delete;
-   /* Room for n elements; false when the heap has none (n is bounded by the
-      callers through RTX_BIGINT_MAX_LENGTH, so n * sizeof(T) cannot wrap). */
-   bool reserve(size_t n)
+   /* Room for n elements; false when the heap has none, or when n elements
+      would not fit a size_t (a 32-bit one for the work spaces of values
+      near RTX_BIGINT_MAX_LENGTH bytes). */
+   bool reserve(ZQUINT64 n)
    {
       if (n <= N) return true;
-      p_ = (T*)rtxMemHeapAlloc(pctxt_, n * sizeof(T));
+      if (n > SIZE_MAX / sizeof(T)) return false;
+      p_ = (T*)rtxMemHeapAlloc(pctxt_, (size_t)n * sizeof(T));
       return p_ != nullptr;
    }
    T* get() { return p_; }

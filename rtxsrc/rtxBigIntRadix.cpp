@@ -317,7 +317,10 @@ template <class B> long long convert(ZQCTXT* pctxt, const Limb* src, size_t n, L
    for (size_t k = 0; k < levels; k++) totalPow += powLimbs[k];
    const size_t top = powLimbs[levels];
    const size_t slots = nblocks * powLimbs[0];  /* each level's slots fit this */
-   const size_t need = totalPow + 2 * (slots + top) + 2 * top + mulScratch(top) + kBlock + 2;
+   /* Counted in 64 bits: near the longest values it passes a 32-bit
+      size_t, and the reservation refuses it. */
+   const ZQUINT64 need = (ZQUINT64)totalPow + 2 * ((ZQUINT64)slots + top) + 2 * (ZQUINT64)top +
+                         mulScratch(top) + kBlock + 2;
    Scratch<Limb, 1> mem(pctxt);
    if (!mem.reserve(need)) return -1;
    Limb* pow = mem.get();
