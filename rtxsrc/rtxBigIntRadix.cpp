@@ -9,15 +9,16 @@
  * which is fastest at that size.  Then pairs of neighbouring blocks are
  * joined, level by level: joined = high * Q_k + low, where Q_k is the
  * source base raised to the limbs of a level-k block, held in the target
- * base (Q_0 by the block conversion, Q_k+1 = Q_k squared).  A level-k
- * block always has fewer limbs than Q_k, so every block of a level sits in
- * a slot of that many limbs.  The joins multiply with Karatsuba's method
- * over a base policy: the binary base 2^kLimbBits for text to value, the
- * chunk base 10^kDecChunk for value to text, so the decimal side needs no
- * division past its first blocks.
+ * base (Q_0 the base itself converted and squared, Q_k+1 = Q_k squared).
+ * A level-k block always has fewer limbs than Q_k, so every block of a
+ * level sits in a slot of that many limbs.  The joins multiply with
+ * Karatsuba's method over a base policy: the binary base 2^kLimbBits for
+ * text to value, the chunk base 10^kDecChunk for value to text, so the
+ * decimal side divides only in its first blocks.
  *
- * Cost: M(n) log n with Karatsuba's M(n) = n^1.585; memory a few times
- * the value's size, from the context heap.
+ * Cost: with Karatsuba's M(n) = O(n^1.585) the top join dominates, about
+ * three products of half the value's size in all; memory a few times the
+ * value's size, from the context heap.
  */
 #include "rtxBigIntPriv.h"
 
@@ -167,6 +168,15 @@ size_t kmulScratch(size_t n)
    return s + 1;
 }
 
+/* s[0..h] = a0 + a1 for a0 = a[0..m), a1 = a[m..m+h), h = m or m + 1: the
+   top limb is the carry, 0 or 1. */
+template <class B> void halvesSum(Limb* s, const Limb* a, size_t m, size_t h)
+{
+   Limb c = addN<B>(s, a, a + m, m);
+   if (h > m) s[m] = B::add(a[m + m], 0, c);
+   s[h] = c;
+}
+
 /* r[0..2n) = a * b for n-limb operands; t has kmulScratch(n) limbs.
    a = a1 B^m + a0, b likewise: r = z2 B^2m + (z1 - z2 - z0) B^m + z0 with
    z1 = (a0 + a1)(b0 + b1). */
@@ -181,15 +191,8 @@ template <class B> void kmulEq(Limb* r, const Limb* a, const Limb* b, size_t n, 
    Limb* sb = sa + (h + 1);
    Limb* z1 = sb + (h + 1);
    Limb* rest = z1 + 2 * (h + 1);
-   /* a0 + a1 and b0 + b1, h + 1 limbs (the top one 0 or 1). */
-   Limb c = addN<B>(sa, a, a + m, m);
-   sa[m] = h > m ? a[m + m] : 0;
-   if (h > m) sa[m] = B::add(sa[m], 0, c);
-   sa[h] = c;
-   c = addN<B>(sb, b, b + m, m);
-   sb[m] = h > m ? b[m + m] : 0;
-   if (h > m) sb[m] = B::add(sb[m], 0, c);
-   sb[h] = c;
+   halvesSum<B>(sa, a, m, h);
+   halvesSum<B>(sb, b, m, h);
    kmulEq<B>(r, a, b, m, rest);                 /* z0 at r[0..2m) */
    kmulEq<B>(r + 2 * m, a + m, b + m, h, rest); /* z2 at r[2m..2n) */
    kmulEq<B>(z1, sa, sb, h + 1, rest);
@@ -245,8 +248,8 @@ size_t chunksToBinary(const Limb* c, size_t n, Limb* out)
 }
 
 /* Repeated division by the chunk base: the n binary limbs at w (destroyed)
-   as decimal chunks at out, which has room for n + 1; returns the chunks
-   used. */
+   as decimal chunks at out, which has room for n + n / 8 + 1; returns the
+   chunks used. */
 size_t binaryToChunks(Limb* w, size_t n, Limb* out)
 {
    size_t nc = 0;
