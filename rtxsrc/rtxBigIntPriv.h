@@ -216,6 +216,12 @@ long long rtxiChunksToLimbs(ZQCTXT* pctxt, const zqrt_bigint::Limb* chunks, size
 long long rtxiLimbsToChunks(ZQCTXT* pctxt, const zqrt_bigint::Limb* limbs, size_t n,
                             zqrt_bigint::Limb* out, size_t outRoom);
 
+/* r[0..na+nb) = a * b for na, nb > 0 (schoolbook, Karatsuba's method for
+   long operands); false when the context heap has no room for the work
+   space. */
+bool rtxiLimbsMul(ZQCTXT* pctxt, zqrt_bigint::Limb* r, const zqrt_bigint::Limb* a, size_t na,
+                  const zqrt_bigint::Limb* b, size_t nb);
+
 /* Sets from text without recording a failure. */
 int rtxiBigIntParse(ZQCTXT* pctxt, ZQBigInt* pInt, const char* text, size_t n,
                     int radix);

@@ -401,6 +401,22 @@ template <class B> long long convert(ZQCTXT* pctxt, const Limb* src, size_t n, L
 
 }  // namespace
 
+bool rtxiLimbsMul(ZQCTXT* pctxt, Limb* r, const Limb* a, size_t na, const Limb* b, size_t nb)
+{
+   if (na < nb) {
+      const Limb* t = a;
+      a = b;
+      b = t;
+      size_t n = na;
+      na = nb;
+      nb = n;
+   }
+   Scratch<Limb, 1> work(pctxt);
+   if (nb >= BinBase::kKaratsuba && !work.reserve(mulScratch(nb))) return false;
+   mul<BinBase>(r, a, na, b, nb, work.get());
+   return true;
+}
+
 long long rtxiChunksToLimbs(ZQCTXT* pctxt, const Limb* chunks, size_t n, Limb* out,
                             size_t outRoom)
 {
