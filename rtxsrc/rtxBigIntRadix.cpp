@@ -17,8 +17,9 @@
  * decimal side divides only in its first blocks.
  *
  * Cost: with Karatsuba's M(n) = O(n^1.585) the top join dominates, about
- * three products of half the value's size in all; memory a few times the
- * value's size, from the context heap.
+ * three products of half the value's size in all; work space from the
+ * context heap of some 20 times the value's size (slots rounded up to
+ * powers of two, the powers, the Karatsuba scratch).
  */
 #include "rtxBigIntPriv.h"
 
@@ -318,20 +319,22 @@ template <class B> long long convert(ZQCTXT* pctxt, const Limb* src, size_t n, L
    powLimbs[0] = D::limbsFor(kBlock + 1);
    for (size_t k = 1; k <= levels; k++) powLimbs[k] = 2 * powLimbs[k - 1];
    for (size_t k = 0; k < levels; k++) totalPow += powLimbs[k];
-   const size_t top = powLimbs[levels];
-   const size_t slots = nblocks * powLimbs[0];  /* each level's slots fit this */
+   /* Each level's slots fit slots + top limbs; a join multiplies operands
+      of at most half the top slot. */
+   const size_t top = powLimbs[levels], half = powLimbs[levels - 1];
+   const size_t slots = nblocks * powLimbs[0];
    /* Counted in 64 bits: near the longest values it passes a 32-bit
       size_t, and the reservation refuses it. */
-   const ZQUINT64 need = (ZQUINT64)totalPow + 2 * ((ZQUINT64)slots + top) + 2 * (ZQUINT64)top +
-                         mulScratch(top) + kBlock + 2;
+   const ZQUINT64 need = (ZQUINT64)totalPow + 2 * ((ZQUINT64)slots + top) + top +
+                         mulScratch(half) + kBlock + 2;
    Scratch<Limb, 1> mem(pctxt);
    if (!mem.reserve(need)) return -1;
    Limb* pow = mem.get();
    Limb* cur = pow + totalPow;
    Limb* next = cur + slots + top;
    Limb* prod = next + slots + top;
-   Limb* t = prod + 2 * top;
-   Limb* work = t + mulScratch(top);
+   Limb* t = prod + top;
+   Limb* work = t + mulScratch(half);
 
    /* Q_0, the source base to the kBlock: the base itself (the block
       conversion of the two limbs 0, 1) squared log2(kBlock) times. */
