@@ -48,10 +48,13 @@ ZQRT_API int rtxUTF8StrToUInt64(const ZQUTF8CHAR* text, ZQUINT64* pvalue);
 
 /* ---- reals ----
  * [sign] digits [. digits] [(E|e) [sign] digits], or INF / NaN after an
- * optional sign, with white space around.  The value is accumulated digit by
- * digit in double arithmetic and scaled by pow(10, exponent); -0 gives minus
- * zero.  RTXERR_INVALID_PARAM for null arguments, RTXERR_INVALID_REAL for any
- * other text; the result is +0.0 then. */
+ * optional sign, with white space around; no digit is required (a lone
+ * point or E5 reads as 0).  The result is the double nearest to the exact
+ * decimal value (ties to even), for any count of digits and any exponent:
+ * infinity only when the value rounds past DBL_MAX, zero only when it lies
+ * at or below half the least subnormal; -0 gives minus zero.  The process
+ * locale plays no part.  RTXERR_INVALID_PARAM for null arguments,
+ * RTXERR_INVALID_REAL for any other text; the result is +0.0 then. */
 ZQRT_API int rtxUTF8StrnToDouble(const ZQUTF8CHAR* text, size_t nbytes, ZQREAL* pvalue);
 ZQRT_API int rtxUTF8StrToDouble(const ZQUTF8CHAR* text, ZQREAL* pvalue);
 

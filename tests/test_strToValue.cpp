@@ -265,13 +265,12 @@ TEST(StrToDouble, Table)
    }
 }
 
-TEST(StrToDouble, DigitArithmeticSignsAndSpecials)
+TEST(StrToDouble, SignsSpecialsAndLargeExponents)
 {
    ZQREAL v;
-   /* 0.3 is 0.0 + 3 * 0.1, not the nearest double to 0.3 */
+   /* the nearest double to 0.3, not 3 * 0.1 */
    ASSERT_EQ(rtxUTF8StrToDouble(U("0.3"), &v), 0);
-   EXPECT_EQ(v, 0.0 + 3 * 0.1);
-   EXPECT_NE(v, 0.3);
+   EXPECT_EQ(v, 0.3);
    ASSERT_EQ(rtxUTF8StrToDouble(U("-0"), &v), 0);
    EXPECT_TRUE(rtxIsMinusZero(v));
    ASSERT_EQ(rtxUTF8StrToDouble(U("-0.0e7"), &v), 0);
@@ -283,10 +282,10 @@ TEST(StrToDouble, DigitArithmeticSignsAndSpecials)
       EXPECT_TRUE(rtxIsNaN(v)) << nan;
    }
    EXPECT_EQ(rtxUTF8StrToDouble(U("nan"), &v), RTXERR_INVALID_REAL);
-   /* exponents past the 32-bit range wrap rather than fail (no undefined
-      arithmetic): 4294967297 wraps to 1 */
+   /* exponents past the 32-bit range saturate rather than wrap:
+      4294967297 is not 1 */
    ASSERT_EQ(rtxUTF8StrToDouble(U("2e4294967297"), &v), 0);
-   EXPECT_EQ(v, 20.0);
+   EXPECT_TRUE(rtxIsPlusInfinity(v));
    ASSERT_EQ(rtxUTF8StrToDouble(U("1e400"), &v), 0);
    EXPECT_TRUE(rtxIsPlusInfinity(v));
    /* zero with an exponent past the double range is still zero, not
