@@ -222,6 +222,18 @@ long long rtxiLimbsToChunks(ZQCTXT* pctxt, const zqrt_bigint::Limb* limbs, size_
 bool rtxiLimbsMul(ZQCTXT* pctxt, zqrt_bigint::Limb* r, const zqrt_bigint::Limb* a, size_t na,
                   const zqrt_bigint::Limb* b, size_t nb);
 
+/* c[0..na+nb-1) = the convolution of the pieces a[0..na) and b[0..nb)
+   (little-endian, each at most pieceMax), by number-theoretic transforms
+   (rtxBigIntNtt).  Exact while min(na, nb) * pieceMax^2 stays below about
+   4.7 * 10^17 and na + nb - 1 <= 2^23; outside those bounds, for pieceMax
+   of 469762049 or more, or an empty operand it refuses.  b may be a (with
+   nb == na): a square, one transform fewer.  Returns 1 when c is written,
+   0 when refused (c untouched), -1 when the context heap has no room for
+   the work space (four residues a point, the points na + nb - 1 rounded up
+   to a power of two). */
+int rtxiNttConvolve(ZQCTXT* pctxt, const ZQUINT32* a, size_t na, const ZQUINT32* b, size_t nb,
+                    ZQUINT32 pieceMax, ZQUINT64* c);
+
 /* Sets from text without recording a failure. */
 int rtxiBigIntParse(ZQCTXT* pctxt, ZQBigInt* pInt, const char* text, size_t n,
                     int radix);

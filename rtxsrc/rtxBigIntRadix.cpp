@@ -23,6 +23,16 @@
  */
 #include "rtxBigIntPriv.h"
 
+/* The weights of a transform step against a basecase limb product
+   (nttCost), measured on each ABI. */
+#if defined(__SIZEOF_INT128__)
+#define ZQ_NTT_WEIGHT_BIN 770
+#define ZQ_NTT_WEIGHT_DEC 670
+#else
+#define ZQ_NTT_WEIGHT_BIN 830
+#define ZQ_NTT_WEIGHT_DEC 1330
+#endif
+
 using namespace zqrt_bigint;
 
 namespace {
@@ -30,7 +40,7 @@ namespace {
 /* ---- the two bases ---- */
 
 struct BinBase {
-   static const size_t kKaratsuba = 24;
+   static const size_t kKaratsuba = 24, kNttMin = 256, kNttWeight = ZQ_NTT_WEIGHT_BIN;
    static inline Limb add(Limb a, Limb b, Limb& carry)
    {
       DLimb t = (DLimb)a + b + carry;
@@ -57,12 +67,44 @@ struct BinBase {
       *carry = (acc >> kLimbBits) | ((DLimb)over << kLimbBits);
       return (Limb)acc;
    }
+
+   /* Transform pieces: 16 bits each. */
+   static const unsigned kPieceBits = 16, kPerLimb = kLimbBits / kPieceBits;
+   static const ZQUINT32 kPieceMax = 0xFFFF;
+   static ZQUINT64 piecesFor(size_t n) { return (ZQUINT64)n * kPerLimb; }
+   /* The n limbs at a as pieces at out; returns the count without leading
+      zero pieces. */
+   static size_t toPieces(const Limb* a, size_t n, ZQUINT32* out)
+   {
+      size_t np = 0;
+      for (size_t i = 0; i < n; i++)
+         for (unsigned k = 0; k < kPerLimb; k++)
+            out[np++] = (ZQUINT32)(a[i] >> (k * kPieceBits)) & kPieceMax;
+      while (np > 0 && out[np - 1] == 0) np--;
+      return np;
+   }
+   /* r[0..nr) = the sum of c[i] 2^(16 i) for a sum below B^nr.  Each
+      c[i] < 2^55 and the carry stays below 2^40, so their sum fits. */
+   static void fromCoefficients(const ZQUINT64* c, size_t nc, Limb* r, size_t nr)
+   {
+      ZQUINT64 carry = 0;
+      size_t ci = 0;
+      for (size_t i = 0; i < nr; i++) {
+         Limb v = 0;
+         for (unsigned k = 0; k < kPerLimb; k++, ci++) {
+            if (ci < nc) carry += c[ci];
+            v |= (Limb)(carry & kPieceMax) << (k * kPieceBits);
+            carry >>= kPieceBits;
+         }
+         r[i] = v;
+      }
+   }
 };
 
 /* Digits below D in single limbs: a + carry <= D and D - b fit a limb
    (a + b may not: 2 * 10^19 is above 2^64). */
 struct DecBase {
-   static const size_t kKaratsuba = 64;
+   static const size_t kKaratsuba = 64, kNttMin = 256, kNttWeight = ZQ_NTT_WEIGHT_DEC;
    static inline Limb add(Limb a, Limb b, Limb& carry)
    {
       const Limb s = a + carry, nb = kDecBase - b;
@@ -86,7 +128,107 @@ struct DecBase {
       *carry = ((DLimb)q1 << kLimbBits) | q0;
       return rem;
    }
+
+   /* Transform pieces: 5 decimal digits each, cut from the digit string
+      of the chunks (kDecChunk digits a chunk) regardless of where the
+      chunks begin. */
+   static const unsigned kPieceDigits = 5;
+   static const ZQUINT32 kPieceMax = 99999;
+   static ZQUINT64 piecesFor(size_t n)
+   {
+      return ((ZQUINT64)n * kDecChunk + kPieceDigits - 1) / kPieceDigits;
+   }
+   static size_t toPieces(const Limb* a, size_t n, ZQUINT32* out)
+   {
+      size_t np = 0;
+      ZQUINT32 acc = 0;
+      unsigned have = 0;
+      for (size_t i = 0; i < n; i++) {
+         Limb v = a[i];
+         for (unsigned left = kDecChunk; left > 0;) {
+            const unsigned take = kPieceDigits - have < left ? kPieceDigits - have : left;
+            Limb low;
+            v = divPow10(v, take, &low);
+            acc += (ZQUINT32)low * kPow10[have];
+            have += take;
+            left -= take;
+            if (have == kPieceDigits) {
+               out[np++] = acc;
+               acc = 0;
+               have = 0;
+            }
+         }
+      }
+      if (have > 0) out[np++] = acc;
+      while (np > 0 && out[np - 1] == 0) np--;
+      return np;
+   }
+   /* r[0..nr) = the sum of c[i] 10^(5 i) for a sum below D^nr: the
+      carries run in base 10^5, and the pieces so made are regrouped into
+      chunks. */
+   static void fromCoefficients(const ZQUINT64* c, size_t nc, Limb* r, size_t nr)
+   {
+      ZQUINT64 carry = 0;
+      size_t ci = 0;
+      ZQUINT32 piece = 0;
+      unsigned left = 0; /* digits of piece not yet taken */
+      for (size_t i = 0; i < nr; i++) {
+         Limb v = 0, scale = 1;
+         for (unsigned have = 0; have < kDecChunk;) {
+            if (left == 0) {
+               if (ci < nc) carry += c[ci];
+               ci++;
+               carry = div1e5(carry, &piece);
+               left = kPieceDigits;
+            }
+            const unsigned take = left < kDecChunk - have ? left : kDecChunk - have;
+            ZQUINT32 low;
+            piece = divPow10(piece, take, &low);
+            v += (Limb)low * scale;
+            scale *= kPow10[take];
+            left -= take;
+            have += take;
+         }
+         r[i] = v;
+      }
+   }
+
+private:
+   static const ZQUINT32 kPow10[kPieceDigits + 1];
+   /* x / 10^k, *low = x mod 10^k for k from 1 to kPieceDigits, each by a
+      constant divisor, which the compiler multiplies by its reciprocal. */
+   template <typename T> static inline T divPow10(T x, unsigned k, T* low)
+   {
+      switch (k) {
+      case 1: *low = x % 10; return x / 10;
+      case 2: *low = x % 100; return x / 100;
+      case 3: *low = x % 1000; return x / 1000;
+      case 4: *low = x % 10000; return x / 10000;
+      default: *low = x % 100000; return x / 100000;
+      }
+   }
+   /* x / 10^5 and *rem = x mod 10^5 for x below 2^63.  Without a double
+      64-bit word the compiler divides by a library call; so the quotient
+      is the high half of x m, m = ceil(2^80 / 10^5), shifted by 16 (exact
+      as x (m 10^5 - 2^80) < 2^80), the high half made of four 32 x 32-bit
+      products. */
+   static inline ZQUINT64 div1e5(ZQUINT64 x, ZQUINT32* rem)
+   {
+#if defined(__SIZEOF_INT128__)
+      const ZQUINT64 q = x / 100000;
+#else
+      const ZQUINT64 m = 12089258196146291748ull;
+      const ZQUINT64 x0 = (ZQUINT32)x, x1 = x >> 32, m0 = (ZQUINT32)m, m1 = m >> 32;
+      const ZQUINT64 lo = x0 * m0, mid1 = x1 * m0, mid2 = x0 * m1;
+      const ZQUINT64 t = (lo >> 32) + (ZQUINT32)mid1 + (ZQUINT32)mid2;
+      const ZQUINT64 q = (x1 * m1 + (mid1 >> 32) + (mid2 >> 32) + (t >> 32)) >> 16;
+#endif
+      *rem = (ZQUINT32)(x - q * 100000);
+      return q;
+   }
 };
+
+const ZQUINT32 DecBase::kPow10[DecBase::kPieceDigits + 1] = { 1, 10, 100, 1000, 10000, 100000 };
 
 /* ---- limb-vector arithmetic over a base ---- */
 
@@ -207,14 +349,72 @@ template <class B> void kmulEq(Limb* r, const Limb* a, const Limb* b, size_t n, 
 /* Scratch limbs mul needs when its shorter operand has nb limbs. */
 size_t mulScratch(size_t nb) { return 3 * nb + kmulScratch(nb); }
 
-/* r[0..na+nb) = a * b for na >= nb > 0: the longer operand in pieces of
-   nb limbs, each multiplied with Karatsuba's method (the last one padded
-   with zeros to nb limbs); t has mulScratch(nb) limbs. */
-template <class B> void mul(Limb* r, const Limb* a, size_t na, const Limb* b, size_t nb, Limb* t)
+/* r[0..na+nb) = a * b by the convolution of the operands' transform
+   pieces, with the carries run in the base.  Returns 1 when done, 0 when
+   the transform refuses such long operands (r untouched), -1 when the
+   context heap has no room. */
+template <class B> int nttMul(ZQCTXT* pctxt, Limb* r, const Limb* a, size_t na, const Limb* b,
+                              size_t nb)
 {
+   const bool square = a == b && na == nb;
+   const ZQUINT64 pa = B::piecesFor(na), pb = square ? 0 : B::piecesFor(nb);
+   /* Counted in 64 bits; the transform takes at most 2^23 points. */
+   if ((square ? 2 * pa : pa + pb) > ((ZQUINT64)1 << 23) + 1) return 0;
+   Scratch<ZQUINT32, 1> pieces(pctxt);
+   Scratch<ZQUINT64, 1> coef(pctxt);
+   if (!pieces.reserve(pa + pb) || !coef.reserve(pa + (square ? pa : pb))) return -1;
+   ZQUINT32* xa = pieces.get();
+   ZQUINT32* xb = square ? xa : xa + pa;
+   const size_t ma = B::toPieces(a, na, xa);
+   const size_t mb = square ? ma : B::toPieces(b, nb, xb);
+   if (ma == 0 || mb == 0) {
+      memset(r, 0, (na + nb) * sizeof(Limb));
+      return 1;
+   }
+   const int st = rtxiNttConvolve(pctxt, xa, ma, xb, mb, B::kPieceMax, coef.get());
+   if (st > 0) B::fromCoefficients(coef.get(), ma + mb - 1, r, na + nb);
+   return st;
+}
+
+/* Estimated costs of the two ways to multiply na >= nb limbs, in one
+   unit: Karatsuba's method makes 3^k basecase products of m x m limbs for
+   each of the ceil(na / nb) pieces of the longer operand, with k the
+   halvings of nb down to m below B::kKaratsuba; the transform makes
+   O(N log N) steps for N points, the pieces of the product rounded up to
+   a power of two (which makes its cost a staircase).  B::kNttWeight / 256
+   weighs a transform step against a basecase limb product, both measured
+   on the ABI.  Counted in 64 bits, each far below 2^64 at the longest
+   operands. */
+template <class B> ZQUINT64 karatsubaCost(size_t na, size_t nb)
+{
+   ZQUINT64 k3 = 1, m = nb;
+   for (; m >= B::kKaratsuba; m = m - m / 2) k3 *= 3;
+   return k3 * m * m * ((na + nb - 1) / nb);
+}
+
+template <class B> ZQUINT64 nttCost(size_t na, size_t nb)
+{
+   const ZQUINT64 points = B::piecesFor(na) + B::piecesFor(nb);
+   ZQUINT64 n = 2, lg = 1;
+   for (; n < points; n *= 2) lg++;
+   return n * lg * B::kNttWeight / 256;
+}
+
+/* r[0..na+nb) = a * b for na >= nb > 0: by transform when the shorter
+   operand has B::kNttMin limbs or more and the transform costs less; else the longer operand in pieces of nb limbs,
+   each multiplied with Karatsuba's method (the last one padded with zeros
+   to nb limbs); t has mulScratch(nb) limbs.  False when the context heap
+   has no room for the transform's work space. */
+template <class B>
+bool mul(ZQCTXT* pctxt, Limb* r, const Limb* a, size_t na, const Limb* b, size_t nb, Limb* t)
+{
+   if (nb >= B::kNttMin && nttCost<B>(na, nb) < karatsubaCost<B>(na, nb)) {
+      const int st = nttMul<B>(pctxt, r, a, na, b, nb);
+      if (st != 0) return st > 0;
+   }
    if (nb < B::kKaratsuba) {
       mulBasecase<B>(r, a, na, b, nb);
-      return;
+      return true;
    }
    Limb* piece = t;
    Limb* pad = piece + 2 * nb;
@@ -231,6 +431,7 @@ template <class B> void mul(Limb* r, const Limb* a, size_t na, const Limb* b, si
       kmulEq<B>(piece, ai, b, nb, rest);
       addInto<B>(r + i, na + nb - i, piece, trimmed(piece, 2 * nb));
    }
+   return true;
 }
 
 /* ---- the block conversions ---- */
@@ -343,7 +544,7 @@ template <class B> long long convert(ZQCTXT* pctxt, const Limb* src, size_t n, L
    prod[1] = 1;
    size_t nq = D::block(prod, 2, q, work);
    for (size_t e = 1; e < kBlock; e *= 2) {
-      mul<B>(prod, q, nq, q, nq, t);
+      if (!mul<B>(pctxt, prod, q, nq, q, nq, t)) return -1;
       nq = trimmed(prod, 2 * nq);
       memcpy(q, prod, nq * sizeof(Limb));
    }
@@ -351,7 +552,7 @@ template <class B> long long convert(ZQCTXT* pctxt, const Limb* src, size_t n, L
    for (size_t k = 1; k < levels; k++) {
       Limb* qn = q + powLimbs[k - 1];
       size_t len = trimmed(q, powLimbs[k - 1]);
-      kmulEq<B>(prod, q, q, len, t);
+      if (!mul<B>(pctxt, prod, q, len, q, len, t)) return -1;
       for (size_t i = 0; i < powLimbs[k]; i++) qn[i] = i < 2 * len ? prod[i] : 0;
       q = qn;
    }
@@ -378,8 +579,9 @@ template <class B> long long convert(ZQCTXT* pctxt, const Limb* src, size_t n, L
          const size_t nh = trimmed(hi, slot);
          for (size_t i = 0; i < nslot; i++) dst[i] = 0;
          if (nh > 0) {
-            if (nh >= lenQ) mul<B>(prod, hi, nh, q, lenQ, t);
-            else mul<B>(prod, q, lenQ, hi, nh, t);
+            const bool done = nh >= lenQ ? mul<B>(pctxt, prod, hi, nh, q, lenQ, t)
+                                         : mul<B>(pctxt, prod, q, lenQ, hi, nh, t);
+            if (!done) return -1;
             memcpy(dst, prod, trimmed(prod, nh + lenQ) * sizeof(Limb));
          }
          addInto<B>(dst, nslot, lo, trimmed(lo, slot));
@@ -416,8 +618,7 @@ bool rtxiLimbsMul(ZQCTXT* pctxt, Limb* r, const Limb* a, size_t na, const Limb* 
    }
    Scratch<Limb, 1> work(pctxt);
    if (nb >= BinBase::kKaratsuba && !work.reserve(mulScratch(nb))) return false;
-   mul<BinBase>(r, a, na, b, nb, work.get());
-   return true;
+   return mul<BinBase>(pctxt, r, a, na, b, nb, work.get());
 }
 
 long long rtxiChunksToLimbs(ZQCTXT* pctxt, const Limb* chunks, size_t n, Limb* out,
