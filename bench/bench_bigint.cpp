@@ -2,7 +2,8 @@
  * bench_bigint.cpp - big integers of 64 to 4096 bits beside GMP: decimal
  * and hex text to value and back, two's-complement bytes to value and
  * back, multiplication and addition; decimal text both ways also at about
- * 10,000, 30,000 and 100,000 digits, to show how the conversion grows.
+ * 10,000, 30,000, 100,000 and 300,000 digits, to show how the conversion
+ * grows.
  *
  * Both sides write into records kept across calls (ours on a context
  * heap, GMP's mpz_t), as a codec decoding many values would.  GMP has no
@@ -189,11 +190,12 @@ void Add(benchmark::State& state)
 
 }  // namespace
 
-/* 33220, 99658 and 332193 bits: about 10,000, 30,000 and 100,000 digits. */
+/* 33220, 99658, 332193 and 996578 bits: about 10,000, 30,000, 100,000
+   and 300,000 digits. */
 BENCHMARK(DecimalToValue)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096)
-   ->Arg(33220)->Arg(99658)->Arg(332193);
+   ->Arg(33220)->Arg(99658)->Arg(332193)->Arg(996578);
 BENCHMARK(ValueToDecimal)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096)
-   ->Arg(33220)->Arg(99658)->Arg(332193);
+   ->Arg(33220)->Arg(99658)->Arg(332193)->Arg(996578);
 BENCHMARK(HexToValue)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096);
 BENCHMARK(ValueToHex)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096);
 BENCHMARK(BytesToValue)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096);

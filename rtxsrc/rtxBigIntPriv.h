@@ -207,7 +207,7 @@ void rtxiBigIntTwosComplement(const ZQBigInt* pInt, ZQUINT32 dataLen, ZQOCTET* o
 ZQUINT64 rtxiBigIntDataLen(const ZQBigInt* pInt);
 
 /* Base conversion between decimal chunks (base 10^kDecChunk) and binary
-   limbs, both little-endian, in M(n) log n time.  ChunksToLimbs needs
+   limbs, both little-endian, in M(n) log n time (rtxBigIntRadix).  ChunksToLimbs needs
    outRoom >= n, LimbsToChunks outRoom >= n + n / 8 + 2.  They return the
    limbs or chunks written (no leading zero), or -1 when the context heap
    has no room for the work space. */
@@ -217,8 +217,8 @@ long long rtxiLimbsToChunks(ZQCTXT* pctxt, const zqrt_bigint::Limb* limbs, size_
                             zqrt_bigint::Limb* out, size_t outRoom);
 
 /* r[0..na+nb) = a * b for na, nb > 0 (schoolbook, Karatsuba's method for
-   long operands); false when the context heap has no room for the work
-   space. */
+   long operands, a number-theoretic transform for the longest); false
+   when the context heap has no room for the work space. */
 bool rtxiLimbsMul(ZQCTXT* pctxt, zqrt_bigint::Limb* r, const zqrt_bigint::Limb* a, size_t na,
                   const zqrt_bigint::Limb* b, size_t nb);
 

@@ -11,15 +11,22 @@
  * source base raised to the limbs of a level-k block, held in the target
  * base (Q_0 the base itself converted and squared, Q_k+1 = Q_k squared).
  * A level-k block always has fewer limbs than Q_k, so every block of a
- * level sits in a slot of that many limbs.  The joins multiply with
- * Karatsuba's method over a base policy: the binary base 2^kLimbBits for
- * text to value, the chunk base 10^kDecChunk for value to text, so the
- * decimal side divides only in its first blocks.
+ * level sits in a slot of that many limbs.  The joins multiply over a
+ * base policy: the binary base 2^kLimbBits for text to value, the chunk
+ * base 10^kDecChunk for value to text, so the decimal side divides only in
+ * its first blocks.  A product takes Karatsuba's method, or a number-
+ * theoretic transform (rtxBigIntNtt) over small pieces of the limbs with
+ * the carries run in the base, whichever a cost estimate finds cheaper:
+ * the transform from some thousands of limbs on (fewer in base 10^k and on
+ * 32-bit ABIs, where Karatsuba's method costs more).
  *
- * Cost: with Karatsuba's M(n) = O(n^1.585) the top join dominates, about
- * three products of half the value's size in all; work space from the
- * context heap of some 20 times the value's size (slots rounded up to
- * powers of two, the powers, the Karatsuba scratch).
+ * Cost: the conversion makes about log2(n / kBlock) levels of joins, each
+ * some three products of half the value's size in all: O(n log^2 n) once
+ * the joins are long enough for the transform, O(n^1.585) below.  Work
+ * space from the context heap of some 20 times the value's size (slots
+ * rounded up to powers of two, the powers, the Karatsuba scratch), and
+ * for a transform product some 45 bytes for each piece of the product
+ * (the pieces, the coefficients, four residues for each point).
  */
 #include "rtxBigIntPriv.h"
 

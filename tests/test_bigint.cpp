@@ -601,6 +601,60 @@ TEST(BigInt, FailingAllocation)
    EXPECT_GE(totalFailures, k - 2);
 }
 
+/* A product long enough for the transform (64 KiB operands): each of its
+   allocations fails in turn with RTXERR_NO_MEMORY, the result record
+   keeping its value and nothing leaking; once none fails it matches the
+   product made with the heap's own allocator. */
+TEST(BigInt, FailingAllocationLongProduct)
+{
+   const std::string hexA = "7" + std::string(131071, 'd');
+   const std::string hexB = "6" + std::string(131071, 'f');
+   ZQCTXT ref;
+   ASSERT_EQ(rtxInitContext(&ref), 0);
+   ZQBigInt a, b, want, old;
+   rtxBigIntInit(&a);
+   rtxBigIntInit(&b);
+   rtxBigIntInit(&want);
+   rtxBigIntInit(&old);
+   ASSERT_EQ(rtxBigIntSetInt64(&ref, &old, -5), 0);
+   ASSERT_EQ(rtxBigIntSetStr(&ref, &a, hexA.c_str(), 16), 0);
+   ASSERT_EQ(rtxBigIntSetStr(&ref, &b, hexB.c_str(), 16), 0);
+   ASSERT_EQ(rtxBigIntMultiply(&ref, &want, &a, &b), 0);
+   int failures = 0;
+   long k = 1;
+   for (;; k++) {
+      FailAllocScope fa(k);
+      ZQCTXT c;
+      if (rtxInitContext(&c) != 0) continue;
+      rtxMemHeapSetFlags(&c, RTMH_USESYSALLOC);
+      ZQBigInt r;
+      rtxBigIntInit(&r);
+      if (rtxBigIntSetInt64(&c, &r, -5) == 0) {
+         const int stat = rtxBigIntMultiply(&c, &r, &a, &b);
+         if (stat == 0) {
+            EXPECT_EQ(rtxBigIntCompare(&r, &want), 0);
+         }
+         else {
+            failures++;
+            EXPECT_EQ(stat, RTXERR_NO_MEMORY) << "allocation " << k;
+            EXPECT_EQ(rtxBigIntCompare(&r, &old), 0);
+         }
+      }
+      rtxBigIntFree(&c, &r);
+      rtxFreeContext(&c);
+      EXPECT_EQ(failAllocOutstanding(), 0) << "allocation " << k;
+      if (!failAllocFailed()) break;
+      ASSERT_LT(k, 40) << "the product should complete";
+   }
+   /* The work space, the transform's three blocks, the result. */
+   EXPECT_GE(failures, 5);
+   rtxBigIntFree(&ref, &a);
+   rtxBigIntFree(&ref, &b);
+   rtxBigIntFree(&ref, &want);
+   rtxBigIntFree(&ref, &old);
+   rtxFreeContext(&ref);
+}
+
 /* A codec's use: one context across many messages with rtxMemReset
    between them, each decoding INTEGER contents, turning them to decimal
    and back and encoding them again. */

@@ -315,6 +315,74 @@ TEST(BigIntGmp, LongDecimalText)
    }
 }
 
+/* Sets b to v: the magnitude from the hex text of |v| (taken as two's
+   complement, so with a 0 in front), then the sign. */
+static int setFrom(ZQCTXT* pctxt, ZQBigInt* b, mpz_srcptr v)
+{
+   Mpz mag;
+   mpz_abs(mag, v);
+   int stat = rtxBigIntSetStr(pctxt, b, ("0" + str(mag, 16)).c_str(), 16);
+   if (stat == 0) b->sign = mpz_sgn(v);
+   return stat;
+}
+
+/* Long products against GMP, on both sides of the lengths where the
+   transform product takes over from Karatsuba's method (some thousands of
+   limbs, fewer on 32-bit ABIs), balanced and unbalanced: random operands,
+   and operands whose pieces are all at their extremes (2^k - 1, 2^k),
+   where the carries out of the coefficients run longest. */
+TEST(BigIntGmp, LongProducts)
+{
+   Ctxt c;
+   std::mt19937_64 rng(kSeed + 2);
+   enum Kind { kRandom, kOnes, kPower };
+   struct Case {
+      size_t la, lb; /* bytes */
+      Kind ka, kb;
+   };
+   const Case cases[] = {
+      { 4000, 4000, kRandom, kRandom },    { 20000, 20000, kRandom, kRandom },
+      { 40000, 36000, kRandom, kRandom },  { 100000, 100000, kRandom, kRandom },
+      { 200000, 30000, kRandom, kRandom }, { 150000, 300, kRandom, kRandom },
+      { 65536, 65536, kOnes, kOnes },      { 100000, 99999, kOnes, kOnes },
+      { 80000, 80000, kPower, kOnes },     { 24000, 120000, kOnes, kPower },
+   };
+   auto make = [&](Kind k, size_t len, mpz_ptr v) {
+      if (k == kRandom) {
+         std::vector<unsigned char> mag(len);
+         for (auto& x : mag) x = (unsigned char)rng();
+         mag[0] |= 1;
+         mpz_import(v, len, 1, 1, 1, 0, mag.data());
+      }
+      else {
+         mpz_set_ui(v, 0);
+         mpz_setbit(v, 8 * len - (k == kOnes ? 0 : 1));
+         if (k == kOnes) mpz_sub_ui(v, v, 1);
+      }
+      if (rng() % 2) mpz_neg(v, v);
+   };
+   for (const Case& cs : cases) {
+      SCOPED_TRACE(std::to_string(cs.la) + " x " + std::to_string(cs.lb) + " bytes, kinds " +
+                   std::to_string(cs.ka) + " " + std::to_string(cs.kb));
+      Mpz a, b, want, got;
+      make(cs.ka, cs.la, a);
+      make(cs.kb, cs.lb, b);
+      mpz_mul(want, a, b);
+      ZQBigInt x, y, r;
+      rtxBigIntInit(&x);
+      rtxBigIntInit(&y);
+      rtxBigIntInit(&r);
+      ASSERT_EQ(setFrom(&c, &x, a), 0);
+      ASSERT_EQ(setFrom(&c, &y, b), 0);
+      ASSERT_EQ(rtxBigIntMultiply(&c, &r, &x, &y), 0);
+      toMpz(r, got);
+      EXPECT_EQ(mpz_cmp(got, want), 0);
+      rtxBigIntFree(&c, &x);
+      rtxBigIntFree(&c, &y);
+      rtxBigIntFree(&c, &r);
+   }
+}
+
 #else
 
 TEST(BigIntGmp, RandomValues)
