@@ -1,8 +1,11 @@
-/*
+/**
  * ZQRTCtxtHolder.h - the base of every object that works on a shared
  * context, with the error queries.
  *
  * Class-layer header: C++ only, not part of rtx.h.
+ *
+ * \file
+ * \ingroup classes
  */
 #ifndef ZQRTCTXTHOLDER_H
 #define ZQRTCTXTHOLDER_H
@@ -16,9 +19,9 @@
 class ZQRT_API ZQRTCtxtHolderIF {
 public:
    virtual ~ZQRTCtxtHolderIF() {}
-   /* A counted pointer to the shared context (one more reference). */
+   /** A counted pointer to the shared context (one more reference). */
    virtual ZQRTCtxtPtr getContext() = 0;
-   /* The shared context's record. */
+   /** The shared context's record. */
    virtual ZQCTXT* getCtxtPtr() = 0;
    virtual char* getErrorInfo() = 0;
    virtual char* getErrorInfo(char* buf, unsigned int& size) = 0;
@@ -27,7 +30,7 @@ public:
    virtual void resetErrorInfo() = 0;
 };
 
-/* Holds one reference to a context object: the given one, or a new one of
+/** Holds one reference to a context object: the given one, or a new one of
  * its own when given null (then the last holder deletes it).  Only when no
  * memory was left for a new context does the holder hold none: getCtxtPtr()
  * is then null and getStatus() RTXERR_NO_MEMORY. */
@@ -43,7 +46,7 @@ public:
    virtual ZQCTXT* getCtxtPtr() override;
    virtual char* getErrorInfo() override;
    virtual char* getErrorInfo(char* buf, unsigned int& size) override;
-   /* The context object's status when non-zero, else the last error's. */
+   /** The context object's status when non-zero, else the last error's. */
    virtual int getStatus() override;
    virtual void printErrorInfo() override;
    virtual void resetErrorInfo() override;

@@ -1,7 +1,10 @@
-/*
+/**
  * ZQRTFileOutputStream.h - an output stream object writing a file.
  *
  * Class-layer header: C++ only, not part of rtx.h.
+ *
+ * \file
+ * \ingroup classes
  */
 #ifndef ZQRTFILEOUTPUTSTREAM_H
 #define ZQRTFILEOUTPUTSTREAM_H
@@ -14,7 +17,7 @@
 
 #include "ZQRTOutputStream.h"
 
-/* A file opened by name is closed with the stream; a FILE handle stays the
+/** A file opened by name is closed with the stream; a FILE handle stays the
  * caller's.  The forms with a context object work on it (a new one when
  * null); the others make a context of their own. */
 class ZQRT_API ZQRTFileOutputStream : public ZQRTOutputStream {

@@ -1,8 +1,11 @@
-/*
+/**
  * ZQRTInputStream.h - the input stream object: reads, skips, marks and
  * positions forwarded to the context's stream.
  *
  * Class-layer header: C++ only, not part of rtx.h.
+ *
+ * \file
+ * \ingroup classes
  */
 #ifndef ZQRTINPUTSTREAM_H
 #define ZQRTINPUTSTREAM_H
@@ -29,10 +32,10 @@ public:
 
 class ZQRT_API ZQRTInputStream : public ZQRTStream, public ZQRTInputStreamIF {
 public:
-   /* A stream record on a new context (the stream classes open a back-end
+   /** A stream record on a new context (the stream classes open a back-end
       on it). */
    ZQRTInputStream();
-   /* On the given context object (a new one when null); attached non-zero:
+   /** On the given context object (a new one when null); attached non-zero:
       on the input stream the context already has, left open at
       destruction. */
    ZQRTInputStream(ZQRTContext* pContext, ZQUINT8 attached);
@@ -44,17 +47,17 @@ public:
    virtual ZQCTXT* getCtxtPtr() override;
    virtual ZQBOOL isOpened() override;
 
-   /* Bytes moved through the stream so far; 0 on failure (see status). */
+   /** Bytes moved through the stream so far; 0 on failure (see status). */
    virtual ZQUINT32 currentPos() override;
-   /* True for PlainStream; each stream class answers its own number. */
+   /** True for PlainStream; each stream class answers its own number. */
    virtual ZQBOOL isA(int type) override;
    virtual int getPosition(ZQUINT32* pos) override;
    virtual int getStatus() override;
    virtual ZQBOOL markSupported() override;
    virtual int mark(ZQUINT32 readAheadLimit) override;
-   /* Up to n bytes: the count delivered (0 at the end) or a status. */
+   /** Up to n bytes: the count delivered (0 at the end) or a status. */
    virtual int read(ZQOCTET* buf, ZQUINT32 n) override;
-   /* n bytes, waiting where the stream can wait: the count or a status. */
+   /** n bytes, waiting where the stream can wait: the count or a status. */
    virtual int readBlocking(ZQOCTET* buf, ZQUINT32 n) override;
    virtual int reset() override;
    virtual int setPosition(ZQUINT32 pos) override;

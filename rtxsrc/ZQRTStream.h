@@ -1,4 +1,4 @@
-/*
+/**
  * ZQRTStream.h - the stream object base: a context holder whose context
  * carries the stream.
  *
@@ -9,6 +9,9 @@
  * printErrorInfo) and returned.
  *
  * Class-layer header: C++ only, not part of rtx.h.
+ *
+ * \file
+ * \ingroup classes
  */
 #ifndef ZQRTSTREAM_H
 #define ZQRTSTREAM_H
@@ -22,7 +25,7 @@
 
 class ZQRT_API ZQRTStreamIF {
 public:
-   /* Type numbers answered by isA. */
+   /** Type numbers answered by isA. */
    enum TypeNumber { PlainStream = 0, FileStream = 1, MemoryStream = 2, SocketStream = 3 };
 
    virtual int close() = 0;
@@ -35,28 +38,28 @@ public:
 
 class ZQRT_API ZQRTStream : public ZQRTStreamIF, public ZQRTCtxtHolder {
 protected:
-   ZQUINT8 attached;    /* works on a stream the context already had (or its own is closed) */
-   ZQINT32 status;      /* last read, write, skip, close, flush or currentPos */
-   ZQINT32 initStatus;  /* result of construction */
+   ZQUINT8 attached;    /**< works on a stream the context already had (or its own is closed) */
+   ZQINT32 status;      /**< last read, write, skip, close, flush or currentPos */
+   ZQINT32 initStatus;  /**< result of construction */
 
-   /* Stores the result of opening the back-end as the construction status
+   /** Stores the result of opening the back-end as the construction status
       (the caller has recorded a failure). */
    void setInitStatus(int stat);
-   /* close and flush: op on the context unless construction failed; the
+   /** close and flush: op on the context unless construction failed; the
       result kept in status, a failure passed up. */
    int forward(int (*op)(ZQCTXT*));
 
 public:
-   /* A stream record on a new context. */
+   /** A stream record on a new context. */
    ZQRTStream();
-   /* On the given context object (a new one when null).  attached: use the
+   /** On the given context object (a new one when null).  attached: use the
       stream the context has, and leave it open at destruction; otherwise a
       new stream record (RTXERR_STREAM_IN_USE while the context has an open
       stream). */
    ZQRTStream(ZQRTContext* pContext, ZQUINT8 attached);
-   /* Shares the other object's context and copies its state. */
+   /** Shares the other object's context and copies its state. */
    ZQRTStream(ZQRTStream& other);
-   /* Closes the stream unless it was attached. */
+   /** Closes the stream unless it was attached. */
    virtual ~ZQRTStream();
 
    virtual int close() override;

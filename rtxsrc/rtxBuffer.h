@@ -1,4 +1,4 @@
-/*
+/**
  * rtxBuffer.h - byte access to the context's message buffer: making room
  * for output, making input available, and the byte and text copies built on
  * them.
@@ -12,6 +12,9 @@
  *
  * Error locations: "rtxsrc/rtxCheckBuffer", "rtxsrc/rtxReadBytes" and
  * "rtxsrc/rtxWriteBytes".
+ *
+ * \file
+ * \ingroup context
  */
 #ifndef RTXBUFFER_H
 #define RTXBUFFER_H
@@ -23,19 +26,21 @@
 
 ZQRT_BEGIN_DECLS
 
-/* 0 when byteIndex + nbytes <= size afterwards. */
+/** 0 when byteIndex + nbytes <= size afterwards. */
+/**@{*/
 ZQRT_API int rtxCheckBuffer(ZQCTXT* pctxt, ZQSIZE nbytes);
 ZQRT_API int rtxCheckOutputBuffer(ZQCTXT* pctxt, ZQSIZE nbytes);
-/* 0 when nbytes valid bytes are available at byteIndex afterwards; with a
+/**@}*/
+/** 0 when nbytes valid bytes are available at byteIndex afterwards; with a
    stream, requests up to 1023 bytes can always be met. */
 ZQRT_API int rtxCheckInputBuffer(ZQCTXT* pctxt, ZQSIZE nbytes);
 
 ZQRT_API int rtxWriteBytes(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts);
-/* A null pdata skips the bytes. */
+/** A null pdata skips the bytes. */
 ZQRT_API int rtxReadBytes(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE nocts);
-/* RTXERR_BUFFER_OVERFLOW (not recorded) when nocts exceeds bufsize. */
+/** RTXERR_BUFFER_OVERFLOW (not recorded) when nocts exceeds bufsize. */
 ZQRT_API int rtxReadBytesSafe(ZQCTXT* pctxt, ZQOCTET* buffer, ZQSIZE bufsize, ZQSIZE nocts);
-/* *ppdata points into the buffer (*pMemAlloc false; valid until the next
+/** *ppdata points into the buffer (*pMemAlloc false; valid until the next
    buffer operation) or to a new heap block the caller frees (true). */
 ZQRT_API int rtxReadBytesDynamic(ZQCTXT* pctxt, ZQOCTET** ppdata, ZQSIZE nocts,
                                  ZQBOOL* pMemAlloc);
@@ -61,7 +66,7 @@ ZQRT_FAST_INLINE int rtxiReadBytesInline(ZQCTXT* pctxt, ZQOCTET* pdata, ZQSIZE n
    return rtxReadBytes(pctxt, pdata, nocts);
 }
 
-/* Whether written bytes go into the context buffer: outside stream mode,
+/** Whether written bytes go into the context buffer: outside stream mode,
    to a file or socket stream (which fill the buffer before they write), or
    while a position is held.  Any other stream takes them at once. */
 ZQRT_FAST_INLINE int rtxiWritesIntoBuffer(const ZQCTXT* pctxt)

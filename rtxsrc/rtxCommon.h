@@ -1,6 +1,9 @@
-/*
+/**
  * rtxCommon.h - scalar types, export and version macros, status codes and
  * the context record shared by every module of the zqrt run-time.
+ *
+ * \file
+ * \ingroup context
  */
 #ifndef RTXCOMMON_H
 #define RTXCOMMON_H
@@ -19,11 +22,13 @@
 #  define ZQRT_API
 #endif
 
-/* Version as a single number: major * 10000 + minor * 100 + patch. */
+/** Version as a single number: major * 10000 + minor * 100 + patch. */
+/**@{*/
 #define ZQRT_VERSION 100
 #define ZQRT_VERSION_STRING "0.1.0"
+/**@}*/
 
-/* In-line fast paths of hot calls (bits, small byte moves).  They are
+/** In-line fast paths of hot calls (bits, small byte moves).  They are
  * forced in line: in call-heavy code GCC otherwise keeps them as separate
  * functions, and the call costs more than the path. */
 #if defined(__GNUC__)
@@ -32,7 +37,7 @@
 #  define ZQRT_FAST_INLINE static inline
 #endif
 
-/* The test that picks a fast path: told to the compiler as the likely
+/** The test that picks a fast path: told to the compiler as the likely
  * outcome, so that the fast paths of consecutive calls run on without a
  * jump and the calls that serve the rest sit out of the way. */
 #if defined(__GNUC__)
@@ -196,13 +201,13 @@ typedef struct ZQRTBuffer {
    ZQBOOL   dynamic;
 } ZQRTBuffer;
 
-/* The buffer's cursor as the in-line bit paths take it: every field read
+/** The buffer's cursor as the in-line bit paths take it: every field read
  * once, at the start, before the test that picks the path, so that after a
  * fast path the compiler keeps the cursor it stored in registers for the
  * next call. */
 typedef struct rtxiBitCursor {
    ZQOCTET* data;
-   ZQUINT32 i, size, k;   /* byteIndex, size, bitOffset */
+   ZQUINT32 i, size, k;   /**< byteIndex, size, bitOffset */
 } rtxiBitCursor;
 
 ZQRT_FAST_INLINE rtxiBitCursor rtxiBitCursorGet(const ZQRTBuffer* b)
@@ -241,7 +246,7 @@ typedef struct ZQCTXT {
    ZQUINT16 indent;
 } ZQCTXT;
 
-/* Run-time twin of ZQRT_VERSION. */
+/** Run-time twin of ZQRT_VERSION. */
 ZQRT_API int rtxGetVersion(void);
 
 ZQRT_END_DECLS

@@ -1,6 +1,9 @@
-/*
+/**
  * rtxContext.h - the context: initialisation and release, buffer set-up,
  * flags, the element-name stack, position mark and reset.
+ *
+ * \file
+ * \ingroup context
  */
 #ifndef RTXCONTEXT_H
 #define RTXCONTEXT_H
@@ -9,7 +12,7 @@
 
 ZQRT_BEGIN_DECLS
 
-/* An extension record in ZQCTXT.extObjects starts with its free function. */
+/** An extension record in ZQCTXT.extObjects starts with its free function. */
 typedef void (*ZQExtObjFreeFunc)(ZQCTXT* pctxt, void* pObj);
 
 ZQRT_API void rtxPreInitContext(ZQCTXT* pctxt);

@@ -1,4 +1,4 @@
-/*
+/**
  * rtxDList.h - doubly linked list with nodes on the context heap, the
  * segmented growth buffer, sorted inserts and the scalar-valued list.
  *
@@ -12,6 +12,9 @@
  *
  * Functions that return a node return null when it cannot be allocated and
  * record nothing; the array, text and buffer builders record their failures.
+ *
+ * \file
+ * \ingroup containers
  */
 #ifndef RTXDLIST_H
 #define RTXDLIST_H
@@ -20,10 +23,10 @@
 
 ZQRT_BEGIN_DECLS
 
-/* Distance from a node to its data in a shared node-and-data block. */
+/** Distance from a node to its data in a shared node-and-data block. */
 #define RTX_DLIST_NODE_DATA_OFFSET ((sizeof(ZQRTDListNode) + 7u) & ~(size_t)7u)
 
-/* Orders the data of the node being inserted (first) against the data of a
+/** Orders the data of the node being inserted (first) against the data of a
  * node in the list (second): negative, 0 or positive as the first sorts
  * before, with or after the second. */
 typedef int (*ZQRTDListCompareFunc)(const void* newData, const void* listData,
@@ -50,7 +53,7 @@ ZQRT_API void rtxDListFreeNode(ZQCTXT* pctxt, ZQRTDList* pList, ZQRTDListNode* n
 ZQRT_API void rtxDListFreeNodes(ZQCTXT* pctxt, ZQRTDList* pList);
 ZQRT_API void rtxDListFreeAll(ZQCTXT* pctxt, ZQRTDList* pList);
 
-/* Copies elemSize bytes from each node's data into one array.  When
+/** Copies elemSize bytes from each node's data into one array.  When
  * pElemCount is null or holds less than the list's count, a new array is
  * allocated into *ppArray and the count stored; otherwise the caller's
  * array at *ppArray is filled (RTXERR_INVALID_PARAM when it is null).
@@ -58,19 +61,21 @@ ZQRT_API void rtxDListFreeAll(ZQCTXT* pctxt, ZQRTDList* pList);
 ZQRT_API int rtxDListToArray(ZQCTXT* pctxt, const ZQRTDList* pList, void** ppArray,
                              ZQSIZE* pElemCount, ZQSIZE elemSize);
 
-/* Joins the NUL-terminated texts of all nodes with sep between them into
+/** Joins the NUL-terminated texts of all nodes with sep between them into
  * one heap string (null for an empty list).  0 or a negative status. */
 ZQRT_API int rtxDListToUTF8Str(ZQCTXT* pctxt, const ZQRTDList* pList,
                                ZQUTF8CHAR** ppstr, char sep);
 
-/* One node per element, pointing into the caller's array (no copy) or to a
+/** One node per element, pointing into the caller's array (no copy) or to a
  * heap copy of each element.  0 or a negative status; nodes appended before
  * a failure stay. */
+/**@{*/
 ZQRT_API int rtxDListAppendArray(ZQCTXT* pctxt, ZQRTDList* pList, void* pArray,
                                  ZQSIZE numElements, ZQSIZE elemSize);
 ZQRT_API int rtxDListAppendArrayCopy(ZQCTXT* pctxt, ZQRTDList* pList,
                                      const void* pArray, ZQSIZE numElements,
                                      ZQSIZE elemSize);
+/**@}*/
 
 ZQRT_API ZQRTDListNode* rtxDListInsertNodeSorted(ZQRTDList* pList, ZQRTDListNode* pNode,
                                                  ZQRTDListCompareFunc compareFunc,
@@ -86,13 +91,13 @@ ZQRT_API ZQRTDListNode* rtxDListInsertSorted(ZQCTXT* pctxt, ZQRTDList* pList,
  * through *pData and keeps count and total up to date; every segment, the
  * first included, is started with rtxDListBufExpand. */
 typedef struct ZQRTDListBuf {
-   ZQUINT32 count;            /* elements in the current segment */
-   ZQUINT32 capacity;         /* capacity of the current segment; 0 before the first */
-   ZQUINT32 total;            /* elements in all segments together */
-   ZQUINT32 firstSegmentSize; /* capacity of the first segment */
-   ZQUINT32 elemSize;         /* bytes per element */
-   ZQRTDList segments;        /* filled earlier segments, oldest first */
-   void** pData;            /* caller's array pointer: current segment, then the result */
+   ZQUINT32 count;            /**< elements in the current segment */
+   ZQUINT32 capacity;         /**< capacity of the current segment; 0 before the first */
+   ZQUINT32 total;            /**< elements in all segments together */
+   ZQUINT32 firstSegmentSize; /**< capacity of the first segment */
+   ZQUINT32 elemSize;         /**< bytes per element */
+   ZQRTDList segments;        /**< filled earlier segments, oldest first */
+   void** pData;            /**< caller's array pointer: current segment, then the result */
 } ZQRTDListBuf;
 
 ZQRT_API void rtxDListBufInit(ZQRTDListBuf* pBuf, ZQUINT32 firstSegmentSize,

@@ -1,4 +1,4 @@
-/*
+/**
  * rtxDuration.h - durations: a signed count of milliseconds to and from the
  * XML Schema duration text (-P1DT2H3M4.005S).
  *
@@ -6,6 +6,9 @@
  * year 12 months, so Y and M convert exactly only within those factors.
  * Values must fit 32 bits: at most 2147483647 ms, 2147483648 ms when
  * negative.  Neither function takes a context; both return their status.
+ *
+ * \file
+ * \ingroup text
  */
 #ifndef RTXDURATION_H
 #define RTXDURATION_H
@@ -14,12 +17,12 @@
 
 ZQRT_BEGIN_DECLS
 
-/* Writes the duration text of msecs into buffer (every text fits in 40
+/** Writes the duration text of msecs into buffer (every text fits in 40
    bytes; a piece that does not fit is left out).  0, or
    RTXERR_NOT_INITIALIZED for a null buffer. */
 ZQRT_API int rtxMSecsToDuration(ZQINT32 msecs, char* buffer, size_t bufsize);
 
-/* Parses the NUL-terminated duration text in a buffer of bufsize bytes and
+/** Parses the NUL-terminated duration text in a buffer of bufsize bytes and
    stores its milliseconds, truncated toward zero, in *pmsecs (written only
    on success).  RTXERR_NOT_INITIALIZED for a null pointer,
    RTXERR_BUFFER_OVERFLOW when the text is not NUL-terminated within

@@ -1,5 +1,8 @@
-/*
+/**
  * rtxError.h - error records, status staging, status texts and reports.
+ *
+ * \file
+ * \ingroup context
  */
 #ifndef RTXERROR_H
 #define RTXERROR_H

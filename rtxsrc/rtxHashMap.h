@@ -1,4 +1,4 @@
-/*
+/**
  * rtxHashMap.h - separate-chaining hash maps in three typed forms:
  *
  *   ZQRTHashMap          untyped key pointer -> untyped value pointer
@@ -26,6 +26,9 @@
  * and Copy return null, and the map is left as it was.  A map whose bucket
  * array could not be allocated (buckets null) is empty and usable: Search
  * and Remove find nothing, and the first Insert or Put allocates the array.
+ *
+ * \file
+ * \ingroup containers
  */
 #ifndef RTXHASHMAP_H
 #define RTXHASHMAP_H
@@ -34,7 +37,7 @@
 
 ZQRT_BEGIN_DECLS
 
-/* Declares the entry and map records of one form: the key and value types,
+/** Declares the entry and map records of one form: the key and value types,
  * the hash and equality function types over the key (KeyArgT, the key as the
  * functions receive it), and the sort compare function type. */
 #define ZQRT_HASHMAP_TYPES(Name, KeyT, KeyArgT, ValueT)                      \
@@ -44,15 +47,15 @@ ZQRT_BEGIN_DECLS
    typedef struct Name##Entry {                                              \
       KeyT key;                                                              \
       ValueT value;                                                          \
-      ZQUINT32 hash;               /* mixed hash of the key */               \
-      struct Name##Entry* next;    /* next entry of the same bucket */       \
+      ZQUINT32 hash;               /**< mixed hash of the key */               \
+      struct Name##Entry* next;    /**< next entry of the same bucket */       \
    } Name##Entry;                                                            \
    typedef struct Name {                                                     \
-      ZQUINT32 tableLength;        /* bucket count, a prime of the table */  \
-      Name##Entry** buckets;       /* chain heads; null before allocation */ \
+      ZQUINT32 tableLength;        /**< bucket count, a prime of the table */  \
+      Name##Entry** buckets;       /**< chain heads; null before allocation */ \
       ZQUINT32 entryCount;                                                   \
-      ZQUINT32 loadLimit;          /* ceil(tableLength * 0.65) */            \
-      ZQUINT32 primeIndex;         /* position of tableLength in the table */\
+      ZQUINT32 loadLimit;          /**< ceil(tableLength * 0.65) */            \
+      ZQUINT32 primeIndex;         /**< position of tableLength in the table */\
       Name##HashFunc hashFunc;                                               \
       Name##EqualsFunc equalsFunc;                                           \
    } Name

@@ -1,4 +1,4 @@
-/*
+/**
  * rtxIntToCharStr.h - integers to decimal text in a caller's buffer,
  * optionally right-aligned in a fixed width.
  *
@@ -15,6 +15,9 @@
  * whole buffer (size - 1 characters and the NUL), right-aligned: a pad
  * character other than '0' goes left of the sign, while '0' goes between
  * the sign and the digits (-05 rather than 0-5).
+ *
+ * \file
+ * \ingroup text
  */
 #ifndef RTXINTTOCHARSTR_H
 #define RTXINTTOCHARSTR_H

@@ -1,4 +1,4 @@
-/*
+/**
  * rtxMemory.h - the memory heap: blocks carved into 8-byte units, raw
  * blocks, untracked system memory, reference-counted elements.
  *
@@ -6,6 +6,9 @@
  * The context's first member is its heap pointer, so a context pointer may
  * be passed wherever a handle is taken.  Handles are typed void* so that a
  * context pointer converts to one without a cast in C and C++.
+ *
+ * \file
+ * \ingroup memory
  */
 #ifndef RTXMEMORY_H
 #define RTXMEMORY_H
@@ -14,22 +17,28 @@
 
 ZQRT_BEGIN_DECLS
 
-/* Heap flags. */
+/** Heap flags. */
+/**@{*/
 #define RTMH_FREEEMPTYBLOCKS 0x00000001U
 #define RTMH_CHECKPTR        0x00000002U
 #define RTMH_CHECKHEAP       0x00000004U
 #define RTMH_FREEHEAPREC     0x10000000U
 #define RTMH_USESYSALLOC     0x20000000U
+/**@}*/
 
-/* Element flags. */
+/** Element flags. */
+/**@{*/
 #define RTMEM_FREE  0x01
 #define RTMEM_SAVED 0x02
 #define RTMEM_RAW   0x04
+/**@}*/
 
-/* Heap property codes. */
+/** Heap property codes. */
+/**@{*/
 #define RTMHPROP_BLOCKSIZE  1
 #define RTMHPROP_SETFLAGS   2
 #define RTMHPROP_CLEARFLAGS 3
+/**@}*/
 
 typedef void* (*ZQMallocFunc)(size_t size);
 typedef void* (*ZQReallocFunc)(void* ptr, size_t size);
@@ -39,59 +48,59 @@ typedef void  (*ZQFreeFunc)(void* ptr);
  * Sizes inside a memory block are counted in 8-byte units; rtxMemHeapPriv.h
  * explains the block, element and free-ring layout in full. */
 
-/* Link of a circular, doubly linked ring; an empty ring's anchor points to
+/** Link of a circular, doubly linked ring; an empty ring's anchor points to
  * itself. */
 typedef struct ZQRTMemLink {
    struct ZQRTMemLink* pnext;
    struct ZQRTMemLink* pprev;
 } ZQRTMemLink;
 
-/* Header of a memory block.  The element area (unit 0 to unit nunits)
+/** Header of a memory block.  The element area (unit 0 to unit nunits)
  * follows it directly. */
 typedef struct ZQRTMemBlk {
-   ZQRTMemLink link;      /* in the ring of memory blocks */
-   ZQUINT16 freeElemOff;  /* unit index of the free ring's start link */
-   ZQUINT16 maxFreeElem;  /* largest free element in units, 0xffff: unknown */
-   ZQUINT16 nunits;       /* unit index of the end border element */
-   ZQUINT16 nsaved;       /* elements carrying RTMEM_SAVED */
+   ZQRTMemLink link;      /**< in the ring of memory blocks */
+   ZQUINT16 freeElemOff;  /**< unit index of the free ring's start link */
+   ZQUINT16 maxFreeElem;  /**< largest free element in units, 0xffff: unknown */
+   ZQUINT16 nunits;       /**< unit index of the end border element */
+   ZQUINT16 nsaved;       /**< elements carrying RTMEM_SAVED */
 } ZQRTMemBlk;
 
-/* Element header: one unit right before the element's data. */
+/** Element header: one unit right before the element's data. */
 typedef struct ZQRTMemElem {
-   ZQUINT16 nunits;       /* size in units, header included */
-   ZQUINT16 prevOff;      /* size in units of the previous element */
-   ZQUINT16 beginOff;     /* unit index of this header (0 in a raw block) */
-   ZQUINT8  flags;        /* RTMEM_FREE, RTMEM_SAVED, RTMEM_RAW */
-   ZQUINT8  refcnt;       /* owners of the element, 1..255 */
+   ZQUINT16 nunits;       /**< size in units, header included */
+   ZQUINT16 prevOff;      /**< size in units of the previous element */
+   ZQUINT16 beginOff;     /**< unit index of this header (0 in a raw block) */
+   ZQUINT8  flags;        /**< RTMEM_FREE, RTMEM_SAVED, RTMEM_RAW */
+   ZQUINT8  refcnt;       /**< owners of the element, 1..255 */
 } ZQRTMemElem;
 
-/* A link of a block's free ring: the last unit of a free element (or unit 0,
+/** A link of a block's free ring: the last unit of a free element (or unit 0,
  * the anchor, whose first four bytes are the code guard). */
 typedef struct ZQRTMemFreeLink {
    ZQOCTET  reserved[4];
-   ZQUINT16 nextFree;     /* unit index of the next link */
-   ZQUINT16 prevFree;     /* unit index of the previous link */
+   ZQUINT16 nextFree;     /**< unit index of the next link */
+   ZQUINT16 prevFree;     /**< unit index of the previous link */
 } ZQRTMemFreeLink;
 
-/* Header of a raw block.  The element header follows at the next multiple
+/** Header of a raw block.  The element header follows at the next multiple
  * of 8 bytes (ZQRT_MEMRAWBLK_HDRSIZE) and the data right after it. */
 typedef struct ZQRTMemRawBlk {
-   ZQRTMemLink link;      /* in the heap's ring of raw blocks */
-   ZQUINT32 size;         /* data bytes requested */
+   ZQRTMemLink link;      /**< in the heap's ring of raw blocks */
+   ZQUINT32 size;         /**< data bytes requested */
 } ZQRTMemRawBlk;
 
 #define ZQRT_MEMRAWBLK_ELEMOFF ((sizeof(ZQRTMemRawBlk) + 7u) & ~(size_t)7u)
 #define ZQRT_MEMRAWBLK_HDRSIZE (ZQRT_MEMRAWBLK_ELEMOFF + sizeof(ZQRTMemElem))
 
-/* The heap record. */
+/** The heap record. */
 typedef struct ZQRTMemHeap {
-   ZQRTMemLink rawBlkList;    /* anchor of the ring of raw blocks */
-   ZQRTMemBlk* curMemBlk;     /* current memory block, null when none */
-   ZQUINT32 defBlkSize;       /* size of new memory blocks */
-   ZQUINT32 refCnt;           /* holders of the heap */
-   ZQUINT32 flags;            /* RTMH_... */
+   ZQRTMemLink rawBlkList;    /**< anchor of the ring of raw blocks */
+   ZQRTMemBlk* curMemBlk;     /**< current memory block, null when none */
+   ZQUINT32 defBlkSize;       /**< size of new memory blocks */
+   ZQUINT32 refCnt;           /**< holders of the heap */
+   ZQUINT32 flags;            /**< RTMH_... */
    ZQMallocFunc  allocFunc;
-   ZQReallocFunc reallocFunc; /* may be null */
+   ZQReallocFunc reallocFunc; /**< may be null */
    ZQFreeFunc    freeFunc;
 } ZQRTMemHeap;
 
@@ -155,7 +164,7 @@ ZQRT_API ZQRTMemFreeLink* rtxMemHeapGetPrevFree(const ZQRTMemBlk* pMemBlk,
 ZQRT_API void rtxMemHeapCheck(void* ppvMemHeap, const char* file, int line);
 ZQRT_API void rtxMemHeapPrint(void* ppvMemHeap);
 
-/* In-line fast path of rtxMemHeapAlloc for requests carved from a block:
+/** In-line fast path of rtxMemHeapAlloc for requests carved from a block:
  * the first step of its search, taken when the current block's start link
  * fits, its successor in the free ring offers no smaller fit and the rest
  * after carving is a free element of 2 units or more (the rest keeps the free
@@ -211,14 +220,15 @@ static inline void* rtxMemHeapAllocFastPath(void* ppvMemHeap, size_t nbytes)
    return NULL;
 }
 
-/* rtxMemHeapAlloc with its fast path in line. */
+/** rtxMemHeapAlloc with its fast path in line. */
 static inline void* rtxMemHeapAllocFast(void* ppvMemHeap, size_t nbytes)
 {
    void* p = rtxMemHeapAllocFastPath(ppvMemHeap, nbytes);
    return p != NULL ? p : rtxMemHeapAlloc(ppvMemHeap, nbytes);
 }
 
-/* Short forms on a context. */
+/** Short forms on a context. */
+/**@{*/
 #define rtxMemAlloc(pctxt, nbytes)    rtxMemHeapAllocFast(pctxt, nbytes)
 #define rtxMemAllocZ(pctxt, nbytes)   rtxMemHeapAllocZ(pctxt, nbytes)
 #define rtxMemSysAlloc(pctxt, nbytes) rtxMemHeapSysAlloc(pctxt, nbytes)
@@ -233,6 +243,7 @@ static inline void* rtxMemHeapAllocFast(void* ppvMemHeap, size_t nbytes)
 #define rtxMemFreePtr(pctxt, p)       rtxMemHeapFreePtr(pctxt, (void*)(p))
 #define rtxMemAllocType(pctxt, type)  ((type*)rtxMemHeapAllocFast(pctxt, sizeof(type)))
 #define rtxMemAllocTypeZ(pctxt, type) ((type*)rtxMemHeapAllocZ(pctxt, sizeof(type)))
+/**@}*/
 
 ZQRT_END_DECLS
 

@@ -1,4 +1,4 @@
-/*
+/**
  * rtxPrintStream.h - print streams: a caller's callback that receives every
  * formatted output, per context or for the whole process, and the value
  * printers that write through them.
@@ -11,6 +11,9 @@
  * "name {" and "}" lines, indented three blanks per level.  The indentation
  * of the stream printers is the context's `indent`, or a process-wide counter
  * for calls without a context.
+ *
+ * \file
+ * \ingroup diag
  */
 #ifndef RTXPRINTSTREAM_H
 #define RTXPRINTSTREAM_H
@@ -27,7 +30,7 @@ ZQRT_BEGIN_DECLS
 #  define ZQRT_PRINTF_FMT(fmtArg, firstArg)
 #endif
 
-/* A print callback formats the argument list itself. */
+/** A print callback formats the argument list itself. */
 typedef void (*ZQPrintCallback)(void* userData, const char* fmtspec, va_list arglist);
 
 typedef struct ZQRTPrintStream {
@@ -35,38 +38,40 @@ typedef struct ZQRTPrintStream {
    void* userData;
 } ZQRTPrintStream;
 
-/* A name/value pair of UTF-8 texts. */
+/** A name/value pair of UTF-8 texts. */
 typedef struct ZQUTF8NVP {
    const ZQUTF8CHAR* name;
    const ZQUTF8CHAR* value;
 } ZQUTF8NVP;
 
-/* The print stream used by calls without a context (or whose context has
+/** The print stream used by calls without a context (or whose context has
    none).  Its callback is null until rtxSetGlobalPrintStream sets it. */
 extern ZQRT_API ZQRTPrintStream g_PrintStream;
 
 /* ---- print streams ---- */
 
-/* Installs a print stream on the context (replacing one it had) and resets
+/** Installs a print stream on the context (replacing one it had) and resets
    the context's indentation.  RTXERR_INVALID_PARAM for a null callback or
    context, RTXERR_NO_MEMORY when the record cannot be allocated; in both
    cases the previous print stream stays. */
 ZQRT_API int rtxSetPrintStream(ZQCTXT* pctxt, ZQPrintCallback myCallback, void* pStrmInfo);
 
-/* Sets the global print stream; a null callback is refused with
+/** Sets the global print stream; a null callback is refused with
    RTXERR_INVALID_PARAM and changes nothing. */
 ZQRT_API int rtxSetGlobalPrintStream(ZQPrintCallback myCallback, void* pStrmInfo);
 
-/* Frees the context's print-stream record; RTXERR_INVALID_PARAM for a null
+/** Frees the context's print-stream record; RTXERR_INVALID_PARAM for a null
    context. */
 ZQRT_API int rtxPrintStreamRelease(ZQCTXT* pctxt);
 
-/* Ready-made callbacks: to standard output (user data ignored), and to the
+/** Ready-made callbacks: to standard output (user data ignored), and to the
    stdio FILE given as user data. */
+/**@{*/
 ZQRT_API void rtxPrintStreamToStdoutCB(void* pPrntStrmInfo, const char* fmtspec, va_list arglist);
 ZQRT_API void rtxPrintStreamToFileCB(void* pPrntStrmInfo, const char* fmtspec, va_list arglist);
+/**@}*/
 
-/* Formats through the routing above; returns 0. */
+/** Formats through the routing above; returns 0. */
 ZQRT_API int rtxPrintToStream(ZQCTXT* pctxt, const char* fmtspec, ...) ZQRT_PRINTF_FMT(2, 3);
 
 /* ---- value printers (the context may be null) ---- */
@@ -78,20 +83,24 @@ ZQRT_API void rtxPrintToStreamUnsigned(ZQCTXT* pctxt, const char* name, ZQUINT32
 ZQRT_API void rtxPrintToStreamUInt64(ZQCTXT* pctxt, const char* name, ZQUINT64 value);
 ZQRT_API void rtxPrintToStreamCharStr(ZQCTXT* pctxt, const char* name, const char* cstring);
 ZQRT_API void rtxPrintToStreamUTF8CharStr(ZQCTXT* pctxt, const char* name, const ZQUTF8CHAR* cstring);
-/* A negative nchars counts the characters up to the first 0 character;
+/** A negative nchars counts the characters up to the first 0 character;
    a null array prints nothing. */
 ZQRT_API void rtxPrintToStreamUnicodeCharStr(ZQCTXT* pctxt, const char* name,
                                              const ZQUINT16* str, int nchars);
-/* Up to 32 bytes inline as 0x..., more as a hex dump below the name. */
+/** Up to 32 bytes inline as 0x..., more as a hex dump below the name. */
+/**@{*/
 ZQRT_API void rtxPrintToStreamHexStr(ZQCTXT* pctxt, const char* name, ZQUINT32 numocts,
                                      const ZQOCTET* data);
 ZQRT_API void rtxPrintToStreamHexBinary(ZQCTXT* pctxt, const char* name, ZQUINT32 numocts,
                                         const ZQOCTET* data);
 ZQRT_API void rtxPrintToStreamNVP(ZQCTXT* pctxt, const char* name, const ZQUTF8NVP* pnvp);
-/* Six significant digits ("%g"). */
+/**@}*/
+/** Six significant digits ("%g"). */
+/**@{*/
 ZQRT_API void rtxPrintToStreamReal(ZQCTXT* pctxt, const char* name, ZQREAL value);
 ZQRT_API void rtxPrintToStreamNull(ZQCTXT* pctxt, const char* name);
-/* Copies a text file through the print stream; RTXERR_FILE_NOT_FOUND when
+/**@}*/
+/** Copies a text file through the print stream; RTXERR_FILE_NOT_FOUND when
    it cannot be opened, else 0. */
 ZQRT_API int rtxPrintToStreamFile(ZQCTXT* pctxt, const char* filename);
 

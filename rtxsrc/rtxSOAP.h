@@ -1,4 +1,4 @@
-/*
+/**
  * rtxSOAP.h - a small HTTP/1.1 client and server side for SOAP messages.
  *
  * A connection record ties a context to a TCP socket and to the parts of an
@@ -13,6 +13,9 @@
  * number, negative or too large is refused before anything is read, body
  * storage grows only as bytes actually arrive, and header lines longer than
  * the line buffer are cut and their rest consumed.
+ *
+ * \file
+ * \ingroup network
  */
 #ifndef RTXSOAP_H
 #define RTXSOAP_H
@@ -21,56 +24,56 @@
 
 ZQRT_BEGIN_DECLS
 
-/* Seconds each of the three connection attempts may take by default. */
+/** Seconds each of the three connection attempts may take by default. */
 #define RTXSOAP_CONNECT_TIMEOUT 15
 
 typedef struct ZQRTSoapConn {
    ZQCTXT*     pctxt;
-   ZQRTSOCKET  socket;         /* -1 = none */
-   ZQUINT32    soapVersion;    /* 1 selects the SOAP 1.2 request headers */
-   const char* url;            /* endpoint; "http://" + a received Host */
-   char*       host;           /* heap copy; null without a URL */
-   ZQUINT32    port;           /* 80 when the URL gives none */
-   char*       path;           /* after the first "/" behind the host; may be null */
-   const char* soapAction;     /* sent with requests; set from received headers */
-   ZQBOOL      keepAlive;      /* "keep-alive" instead of "close" */
-   ZQBOOL      chunked;        /* the received body is chunked */
-   ZQUINT32    contentLength;  /* received body length (Content-Length or chunk total) */
-   ZQUINT32    connectTimeout; /* seconds per connection attempt (RTXSOAP_CONNECT_TIMEOUT) */
+   ZQRTSOCKET  socket;         /**< -1 = none */
+   ZQUINT32    soapVersion;    /**< 1 selects the SOAP 1.2 request headers */
+   const char* url;            /**< endpoint; "http://" + a received Host */
+   char*       host;           /**< heap copy; null without a URL */
+   ZQUINT32    port;           /**< 80 when the URL gives none */
+   char*       path;           /**< after the first "/" behind the host; may be null */
+   const char* soapAction;     /**< sent with requests; set from received headers */
+   ZQBOOL      keepAlive;      /**< "keep-alive" instead of "close" */
+   ZQBOOL      chunked;        /**< the received body is chunked */
+   ZQUINT32    contentLength;  /**< received body length (Content-Length or chunk total) */
+   ZQUINT32    connectTimeout; /**< seconds per connection attempt (RTXSOAP_CONNECT_TIMEOUT) */
 } ZQRTSoapConn;
 
-/* Fills the record from the URL (which may be null) and makes sure the
+/** Fills the record from the URL (which may be null) and makes sure the
    context has a stream record.  A null record is a run-time assertion. */
 ZQRT_API int rtxSoapInitConn(ZQRTSoapConn* pSoapConn, ZQCTXT* pctxt,
                              ZQUINT32 soapVersion, const char* url);
-/* Connects to host and port (three timed attempts) and attaches the socket
+/** Connects to host and port (three timed attempts) and attaches the socket
    as the context's stream, readable and writable, owning the socket. */
 ZQRT_API int rtxSoapConnect(ZQRTSoapConn* pSoapConn);
-/* Accepts one connection on a listening socket and attaches it likewise. */
+/** Accepts one connection on a listening socket and attaches it likewise. */
 ZQRT_API int rtxSoapAcceptConn(ZQRTSOCKET listenSocket, ZQRTSoapConn* pSoapConn);
 
-/* Writes "name: value\r\n"; a null value writes "name\r\n", a null name
+/** Writes "name: value\r\n"; a null value writes "name\r\n", a null name
    only "\r\n". */
 ZQRT_API int rtxHttpPostHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value);
-/* Writes the request line and headers of a POST with this body length. */
+/** Writes the request line and headers of a POST with this body length. */
 ZQRT_API int rtxHttpPost(ZQRTSoapConn* pSoapConn, ZQSIZE contentLength);
-/* Sends a complete request carrying the NUL-terminated UTF-8 message. */
+/** Sends a complete request carrying the NUL-terminated UTF-8 message. */
 ZQRT_API int rtxSoapSendHttp(ZQRTSoapConn* pSoapConn, const ZQUTF8CHAR* message);
 
-/* Reads one line into buf (at most size - 1 characters and a NUL); CR LF,
+/** Reads one line into buf (at most size - 1 characters and a NUL); CR LF,
    a lone LF and the rest of a longer line are consumed.  RTXERR_END_OF_FILE
    when a 0xFF byte ended it or size is 1 or less. */
 ZQRT_API int rtxSoapRecvHttpLine(ZQRTSoapConn* pSoapConn, char* buf, int size);
-/* 0 when the header name matches the pattern: letters without regard to
+/** 0 when the header name matches the pattern: letters without regard to
    case, "-" matches any one character, "*" any run. */
 ZQRT_API int rtxHttpTagCmp(const char* name, const char* pattern);
-/* Applies one received header to the record. */
+/** Applies one received header to the record. */
 ZQRT_API int rtxHttpParseHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value);
-/* Reads the status line and headers of a response (skipping 100 Continue
+/** Reads the status line and headers of a response (skipping 100 Continue
    responses).  Statuses 0, 200, 400 and 500 return 0; any other records
    RTXERR_HTTP with the status as its parameter. */
 ZQRT_API int rtxSoapRecvHttp(ZQRTSoapConn* pSoapConn);
-/* Reads the body.  With a Content-Length and *pContent null the body is
+/** Reads the body.  With a Content-Length and *pContent null the body is
    stored on the heap; a caller's *pContent must hold contentLength + 1
    bytes.  A chunked body always goes to new heap storage.  The body is
    followed by a NUL. */

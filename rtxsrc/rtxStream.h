@@ -1,4 +1,4 @@
-/*
+/**
  * rtxStream.h - the stream record and the generic stream operations.
  *
  * A context carries at most one stream (ZQCTXT.pStream).  The record holds a
@@ -14,6 +14,9 @@
  * stream's buffer; they then set RTXSTRMF_USECTXTBUF, and the stream offset
  * of the buffer's first byte is bytesProcessed, so the absolute position of
  * the current byte is bytesProcessed + buffer.byteIndex.
+ *
+ * \file
+ * \ingroup streams
  */
 #ifndef RTXSTREAM_H
 #define RTXSTREAM_H
@@ -45,9 +48,10 @@ struct ZQRTMEMBUF;
 
 struct ZQRTSTREAM;
 
-/* Read up to n bytes: the number delivered (0 at end of data) or a status. */
+/** Read up to n bytes: the number delivered (0 at end of data) or a status. */
 typedef int (*ZQStreamReadFunc)(struct ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n);
-/* Read n bytes, waiting where the back-end can wait; result as for read. */
+/** Read n bytes, waiting where the back-end can wait; result as for read. */
+/**@{*/
 typedef int (*ZQStreamBlockingReadFunc)(struct ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n);
 typedef int (*ZQStreamWriteFunc)(struct ZQRTSTREAM* pStream, const ZQOCTET* pdata, ZQSIZE n);
 typedef int (*ZQStreamFlushFunc)(struct ZQRTSTREAM* pStream);
@@ -57,8 +61,9 @@ typedef int (*ZQStreamMarkFunc)(struct ZQRTSTREAM* pStream, ZQSIZE readAheadLimi
 typedef int (*ZQStreamResetFunc)(struct ZQRTSTREAM* pStream);
 typedef int (*ZQStreamGetPosFunc)(struct ZQRTSTREAM* pStream, ZQUINT32* ppos);
 typedef int (*ZQStreamSetPosFunc)(struct ZQRTSTREAM* pStream, ZQUINT32 pos);
+/**@}*/
 
-/* A null operation is not available. */
+/** A null operation is not available. */
 typedef struct ZQRTSTREAM {
    ZQStreamReadFunc         read;
    ZQStreamBlockingReadFunc blockingRead;
@@ -70,16 +75,16 @@ typedef struct ZQRTSTREAM {
    ZQStreamResetFunc        reset;
    ZQStreamGetPosFunc       getPos;
    ZQStreamSetPosFunc       setPos;
-   void*    extra;                /* the back-end's or layer's descriptor */
-   ZQUINT32 bufSize;              /* context buffer capacity while it serves the stream */
+   void*    extra;                /**< the back-end's or layer's descriptor */
+   ZQUINT32 bufSize;              /**< context buffer capacity while it serves the stream */
    ZQUINT32 readAheadLimit;
-   ZQUINT32 bytesProcessed;       /* stream offset of the context buffer's first byte */
-   ZQUINT32 markedBytesProcessed; /* offset of the last mark; rtxMarkPos's buffer index */
-   ZQUINT32 ioBytes;              /* bytes read, written or skipped so far */
-   ZQUINT32 nextMarkOffset;       /* pending position, 0 = none */
-   ZQUINT32 readLimit;            /* end of reading through the buffer, all ones = none */
+   ZQUINT32 bytesProcessed;       /**< stream offset of the context buffer's first byte */
+   ZQUINT32 markedBytesProcessed; /**< offset of the last mark; rtxMarkPos's buffer index */
+   ZQUINT32 ioBytes;              /**< bytes read, written or skipped so far */
+   ZQUINT32 nextMarkOffset;       /**< pending position, 0 = none */
+   ZQUINT32 readLimit;            /**< end of reading through the buffer, all ones = none */
    ZQUINT32 kind;
-   struct ZQRTMEMBUF* captureBuf; /* caller's; receives every byte moved */
+   struct ZQRTMEMBUF* captureBuf; /**< caller's; receives every byte moved */
    ZQUINT16 flags;
 } ZQRTSTREAM;
 

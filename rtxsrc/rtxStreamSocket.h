@@ -1,4 +1,4 @@
-/*
+/**
  * rtxStreamSocket.h - socket streams over a connected TCP socket (kind
  * RTXSTREAM_SOCKET).
  *
@@ -9,6 +9,9 @@
  * back with rtxStreamSocketSetOwnership.  Errors are recorded with the
  * module "rtxsrc/rtxStreamSocket"; the statuses of the socket functions
  * (rtxSocket.h) pass through unchanged.
+ *
+ * \file
+ * \ingroup streams
  */
 #ifndef RTXSTREAMSOCKET_H
 #define RTXSTREAMSOCKET_H
@@ -18,22 +21,22 @@
 
 ZQRT_BEGIN_DECLS
 
-/* The socket stream's descriptor (ZQRTSTREAM.extra). */
+/** The socket stream's descriptor (ZQRTSTREAM.extra). */
 typedef struct ZQRTStreamSocketDesc {
    ZQCTXT*    pctxt;
    ZQRTSOCKET socket;
-   ZQBOOL     ownSocket;  /* closing the stream closes the socket */
+   ZQBOOL     ownSocket;  /**< closing the stream closes the socket */
 } ZQRTStreamSocketDesc;
 
-/* Attaches a connected socket; flags holds RTXSTRMF_INPUT, RTXSTRMF_OUTPUT
+/** Attaches a connected socket; flags holds RTXSTRMF_INPUT, RTXSTRMF_OUTPUT
    or both and is stored as the stream's flags. */
 ZQRT_API int rtxStreamSocketAttach(ZQCTXT* pctxt, ZQRTSOCKET socket, ZQUINT16 flags);
-/* Creates a socket, connects it to host and port (three attempts) and
+/** Creates a socket, connects it to host and port (three attempts) and
    attaches it as an output stream. */
 ZQRT_API int rtxStreamSocketCreateWriter(ZQCTXT* pctxt, const char* host, int port);
-/* Waits two seconds, then closes the stream. */
+/** Waits two seconds, then closes the stream. */
 ZQRT_API int rtxStreamSocketClose(ZQCTXT* pctxt);
-/* own 0: closing the stream leaves the socket open. */
+/** own 0: closing the stream leaves the socket open. */
 ZQRT_API int rtxStreamSocketSetOwnership(ZQCTXT* pctxt, ZQBOOL ownSocket);
 
 ZQRT_END_DECLS

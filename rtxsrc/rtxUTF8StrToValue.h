@@ -1,4 +1,4 @@
-/*
+/**
  * rtxUTF8StrToValue.h - values from UTF-8 text: integers, reals, booleans,
  * octet strings from hex text, named-bit lists, and the value-range test of
  * numeric enumerations.
@@ -8,6 +8,9 @@
  * rtxUTF8StrTo... reads NUL-terminated text.  White space is the bytes
  * 0x09-0x0D and 0x20.  The parsers without a context return their status and
  * record nothing; the two with a context record their failures in it.
+ *
+ * \file
+ * \ingroup text
  */
 #ifndef RTXUTF8STRTOVALUE_H
 #define RTXUTF8STRTOVALUE_H
@@ -16,13 +19,13 @@
 
 ZQRT_BEGIN_DECLS
 
-/* An octet string whose data lives in the context heap. */
+/** An octet string whose data lives in the context heap. */
 typedef struct ZQRTDynOctStr {
    ZQUINT32 numocts;
    const ZQOCTET* data;
 } ZQRTDynOctStr;
 
-/* One entry of a named-bit table; a table ends with an entry whose name is
+/** One entry of a named-bit table; a table ends with an entry whose name is
    null.  The name need not be NUL-terminated: namelen gives its length. */
 typedef struct ZQRTBitMapItem {
    const ZQUTF8CHAR* name;
@@ -70,15 +73,17 @@ ZQRT_API int rtxUTF8StrnToDynHexStr(ZQCTXT* pctxt, const ZQUTF8CHAR* text, size_
 ZQRT_API int rtxUTF8StrToDynHexStr(ZQCTXT* pctxt, const ZQUTF8CHAR* text,
                                    ZQRTDynOctStr* pvalue);
 
-/* Hex digits into a caller's buffer.  White space anywhere and "0x" / "0X"
+/** Hex digits into a caller's buffer.  White space anywhere and "0x" / "0X"
  * prefixes wherever they stand are skipped; nchars 0 means up to the NUL.
  * rtxHexCharsToBinCount returns the number of bytes the digits make;
  * rtxHexCharsToBin writes them (an odd count puts the first digit in the
  * low half of byte 0) and returns that number, or RTXERR_STRING_OVERFLOW
  * when the buffer is too small.  RTXERR_INVALID_HEX for any other byte. */
+/**@{*/
 ZQRT_API int rtxHexCharsToBinCount(const char* text, size_t nchars);
 ZQRT_API int rtxHexCharsToBin(const char* text, size_t nchars, ZQOCTET* binbuf,
                               size_t bufsize);
+/**@}*/
 
 /* ---- named bits ----
  * A list of names separated by single spaces: each name found in the table
