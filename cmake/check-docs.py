@@ -148,8 +148,13 @@ def main():
                 missing.add(cls + "::" + mem)
 
     if a.headers:
+        # typedef struct X {...} X: the record's text serves the typedef.
+        records = {n for k, n, doc, _ in manual.file_items
+                   if doc and k in ("struct", "union", "class")}
         for kind, name, doc, fname in manual.file_items:
             if doc or name.startswith("rtxi") or kind in ("function", "variable"):
+                continue
+            if kind == "typedef" and name in records:
                 continue
             missing.add("%s %s  (%s)" % (kind, name, fname))
 
