@@ -64,12 +64,14 @@ ZQRT_HASHMAP_TYPES(ZQRTHashMap, void*, const void*, void*);
 ZQRT_HASHMAP_TYPES(ZQRTHashMapStr2Int, const ZQUTF8CHAR*, const ZQUTF8CHAR*, ZQINT32);
 ZQRT_HASHMAP_TYPES(ZQRTHashMapStr2UInt, const ZQUTF8CHAR*, const ZQUTF8CHAR*, ZQUINT32);
 
-/* ---- set-up ----
+/* ---- set-up ---- */
+/** Sets up an empty map with its hash and equality functions over the key.
  * Init takes the first table prime greater than initSize (53 for 0; a size
  * beyond the table also starts at 53) and allocates a zeroed bucket array.
  * Returns 0, RTXERR_NULL_POINTER for a null map, or RTXERR_NO_MEMORY when the
  * bucket array cannot be allocated (the map is then empty and usable, see
- * above).  The New forms allocate the record too; null on any failure. */
+ * the file comment). */
+/**@{*/
 ZQRT_API int rtxHashMapInit(ZQCTXT* pctxt, ZQRTHashMap* pHashMap, ZQUINT32 initSize,
                             ZQRTHashMapHashFunc hashFunc,
                             ZQRTHashMapEqualsFunc equalsFunc);
@@ -81,7 +83,11 @@ ZQRT_API int rtxHashMapStr2UIntInit(ZQCTXT* pctxt, ZQRTHashMapStr2UInt* pHashMap
                                     ZQUINT32 initSize,
                                     ZQRTHashMapStr2UIntHashFunc hashFunc,
                                     ZQRTHashMapStr2UIntEqualsFunc equalsFunc);
+/**@}*/
 
+/** rtxHashMapInit on a new heap record; null on any failure.  The caller
+ * frees the record after rtxHashMapFree (or leaves it to the heap). */
+/**@{*/
 ZQRT_API ZQRTHashMap* rtxNewHashMap(ZQCTXT* pctxt, ZQUINT32 initSize,
                                     ZQRTHashMapHashFunc hashFunc,
                                     ZQRTHashMapEqualsFunc equalsFunc);
@@ -91,61 +97,79 @@ ZQRT_API ZQRTHashMapStr2Int* rtxNewHashMapStr2Int(ZQCTXT* pctxt, ZQUINT32 initSi
 ZQRT_API ZQRTHashMapStr2UInt* rtxNewHashMapStr2UInt(ZQCTXT* pctxt, ZQUINT32 initSize,
                                                     ZQRTHashMapStr2UIntHashFunc hashFunc,
                                                     ZQRTHashMapStr2UIntEqualsFunc equalsFunc);
+/**@}*/
 
-/* ---- adding ----
- * 0, RTXERR_NO_MEMORY (the map unchanged) or RTXERR_NULL_POINTER. */
+/* ---- adding ---- */
+/** Adds an entry (key and value are stored as given, not copied) without
+ * looking for an equal key: a later equal key shadows an earlier one.  The
+ * table grows past its load limit.  0, RTXERR_NO_MEMORY (the map unchanged)
+ * or RTXERR_NULL_POINTER; nothing is recorded. */
+/**@{*/
 ZQRT_API int rtxHashMapInsert(ZQCTXT* pctxt, ZQRTHashMap* pHashMap, void* key, void* value);
 ZQRT_API int rtxHashMapStr2IntInsert(ZQCTXT* pctxt, ZQRTHashMapStr2Int* pHashMap,
                                      const ZQUTF8CHAR* key, ZQINT32 value);
 ZQRT_API int rtxHashMapStr2UIntInsert(ZQCTXT* pctxt, ZQRTHashMapStr2UInt* pHashMap,
                                       const ZQUTF8CHAR* key, ZQUINT32 value);
+/**@}*/
 
+/** Replaces the value of the first equal key, or adds an entry as Insert
+ * does.  Statuses as Insert. */
+/**@{*/
 ZQRT_API int rtxHashMapPut(ZQCTXT* pctxt, ZQRTHashMap* pHashMap, void* key, void* value);
 ZQRT_API int rtxHashMapStr2IntPut(ZQCTXT* pctxt, ZQRTHashMapStr2Int* pHashMap,
                                   const ZQUTF8CHAR* key, ZQINT32 value);
 ZQRT_API int rtxHashMapStr2UIntPut(ZQCTXT* pctxt, ZQRTHashMapStr2UInt* pHashMap,
                                    const ZQUTF8CHAR* key, ZQUINT32 value);
+/**@}*/
 
-/* ---- copy ----
- * A new heap map with the same size, functions and entries (keys and values
+/** A new heap map with the same size, functions and entries (keys and values
  * shared, chains in the same order, so equal keys shadow as in the source).
  * Null when anything cannot be allocated; nothing of a failed copy stays. */
+/**@{*/
 ZQRT_API ZQRTHashMap* rtxHashMapCopy(ZQCTXT* pctxt, const ZQRTHashMap* pHashMap);
 ZQRT_API ZQRTHashMapStr2Int* rtxHashMapStr2IntCopy(ZQCTXT* pctxt,
                                                    const ZQRTHashMapStr2Int* pHashMap);
 ZQRT_API ZQRTHashMapStr2UInt* rtxHashMapStr2UIntCopy(ZQCTXT* pctxt,
                                                      const ZQRTHashMapStr2UInt* pHashMap);
+/**@}*/
 
-/* ---- search and remove ----
- * TRUE when an equal key exists; its value is stored through pvalue unless
- * that is null.  Remove then also unlinks and frees the entry. */
+/* ---- search and remove ---- */
+/** TRUE when an equal key exists (the first in chain order); its value is
+ * stored through pvalue unless that is null.  FALSE also for a null map. */
+/**@{*/
 ZQRT_API ZQBOOL rtxHashMapSearch(const ZQRTHashMap* pHashMap, const void* key, void** pvalue);
 ZQRT_API ZQBOOL rtxHashMapStr2IntSearch(const ZQRTHashMapStr2Int* pHashMap,
                                         const ZQUTF8CHAR* key, ZQINT32* pvalue);
 ZQRT_API ZQBOOL rtxHashMapStr2UIntSearch(const ZQRTHashMapStr2UInt* pHashMap,
                                          const ZQUTF8CHAR* key, ZQUINT32* pvalue);
 
+/**@}*/
+/** rtxHashMapSearch that also unlinks and frees the entry found (not its
+ * key or value). */
+/**@{*/
 ZQRT_API ZQBOOL rtxHashMapRemove(ZQCTXT* pctxt, ZQRTHashMap* pHashMap, const void* key,
                                  void** pvalue);
 ZQRT_API ZQBOOL rtxHashMapStr2IntRemove(ZQCTXT* pctxt, ZQRTHashMapStr2Int* pHashMap,
                                         const ZQUTF8CHAR* key, ZQINT32* pvalue);
 ZQRT_API ZQBOOL rtxHashMapStr2UIntRemove(ZQCTXT* pctxt, ZQRTHashMapStr2UInt* pHashMap,
                                          const ZQUTF8CHAR* key, ZQUINT32* pvalue);
+/**@}*/
 
-/* ---- free ----
- * Frees every entry and the bucket array, not the keys, values or record;
+/** Frees every entry and the bucket array, not the keys, values or record;
  * the map is left empty (buckets null) and may be filled again. */
+/**@{*/
 ZQRT_API void rtxHashMapFree(ZQCTXT* pctxt, ZQRTHashMap* pHashMap);
 ZQRT_API void rtxHashMapStr2IntFree(ZQCTXT* pctxt, ZQRTHashMapStr2Int* pHashMap);
 ZQRT_API void rtxHashMapStr2UIntFree(ZQCTXT* pctxt, ZQRTHashMapStr2UInt* pHashMap);
+/**@}*/
 
-/* ---- sort ----
- * Inserts a pointer to every entry record into pSortedList so that the
+/** Inserts a pointer to every entry record into pSortedList so that the
  * list runs from the greatest key to the smallest under compareFunc (an
  * entry goes before existing nodes whose keys compare equal).  The list's
  * data then point into the map, which must outlive it.  0, or
  * RTXERR_NO_MEMORY when a list node cannot be allocated: the list keeps
  * its own nodes and, in order, the entries placed so far. */
+/**@{*/
 ZQRT_API int rtxHashMapSort(ZQCTXT* pctxt, const ZQRTHashMap* pHashMap,
                             ZQRTDList* pSortedList, ZQRTHashMapCompareFunc compareFunc);
 ZQRT_API int rtxHashMapStr2IntSort(ZQCTXT* pctxt, const ZQRTHashMapStr2Int* pHashMap,
@@ -154,6 +178,7 @@ ZQRT_API int rtxHashMapStr2IntSort(ZQCTXT* pctxt, const ZQRTHashMapStr2Int* pHas
 ZQRT_API int rtxHashMapStr2UIntSort(ZQCTXT* pctxt, const ZQRTHashMapStr2UInt* pHashMap,
                                     ZQRTDList* pSortedList,
                                     ZQRTHashMapStr2UIntCompareFunc compareFunc);
+/**@}*/
 
 ZQRT_END_DECLS
 
