@@ -134,16 +134,18 @@ ZQRT_API int rtxBigIntFastCopy(ZQCTXT* pctxt, const ZQBigInt* src, ZQBigInt* dst
 ZQRT_API int rtxBigIntCopyAndInverse(ZQCTXT* pctxt, const ZQBigInt* src,
                                      ZQBigInt* dst);
 
-/* ---- arithmetic ----
- * The result gets a new heap block (none for zero) and its old block is
+/* ---- arithmetic ---- */
+/** The result gets a new heap block (none for zero) and its old block is
  * freed with rtxBigIntFree; on failure it is left as it was.  The result
  * may be one of the operands. */
+/**@{*/
 ZQRT_API int rtxBigIntAdd(ZQCTXT* pctxt, ZQBigInt* result, const ZQBigInt* a,
                           const ZQBigInt* b);
 ZQRT_API int rtxBigIntSubtract(ZQCTXT* pctxt, ZQBigInt* result, const ZQBigInt* a,
                                const ZQBigInt* b);
 ZQRT_API int rtxBigIntMultiply(ZQCTXT* pctxt, ZQBigInt* result, const ZQBigInt* a,
                                const ZQBigInt* b);
+/**@}*/
 
 /** quotient = |dividend| / |divisor| with the sign of their product (zero:
    sign 0), *remainder = |dividend| mod |divisor|.  The quotient is written

@@ -82,16 +82,16 @@ ZQRT_API int rtxParseTimeZone(const ZQUTF8CHAR* text, size_t len, ZQNumDateTime*
    offset within -840..840 when tzFlag is set. */
 ZQRT_API int rtxDateIsValid(const ZQNumDateTime* pvalue);
 /** Hour 0-23, minute 0-59, 0 <= second < 60, zone as above. */
-/**@{*/
 ZQRT_API int rtxTimeIsValid(const ZQNumDateTime* pvalue);
+/** Both the date and the time parts are valid. */
 ZQRT_API int rtxDateTimeIsValid(const ZQNumDateTime* pvalue);
-/**@}*/
 
-/* ---- comparison: -1, 0 or 1 as a is before, equal to or after b ------------
- * Dates compare year, month, day; times compare hour, minute, and second
+/* ---- comparison: -1, 0 or 1 as a is before, equal to or after b ---- */
+/** Dates compare year, month, day; times compare hour, minute, and second
  * within 5e-7.  Neither looks at the zone.  Date-times compare the instants:
  * a record with tzFlag 1 is first moved to UTC; one without a zone is taken
  * as it is.  A null record comes before any record. */
+/**@{*/
 ZQRT_API int rtxCmpDate(const ZQNumDateTime* a, const ZQNumDateTime* b);
 ZQRT_API int rtxCmpTime(const ZQNumDateTime* a, const ZQNumDateTime* b);
 ZQRT_API int rtxCmpDateTime(const ZQNumDateTime* a, const ZQNumDateTime* b);
@@ -102,6 +102,7 @@ ZQRT_API int rtxCmpTime2(const ZQNumDateTime* a, ZQUINT8 hour, ZQUINT8 minute,
 ZQRT_API int rtxCmpDateTime2(const ZQNumDateTime* a, ZQINT32 year, ZQUINT8 month,
                              ZQUINT8 day, ZQUINT8 hour, ZQUINT8 minute,
                              ZQREAL second, ZQBOOL tzFlag, ZQINT32 tzOffset);
+/**@}*/
 
 /* ---- the system clock ------------------------------------------------------
  * Records made from the clock have no zone (tzFlag 0).  Results 0, or
@@ -128,8 +129,8 @@ ZQRT_API int rtxGetCurrDateTime(ZQNumDateTime* pvalue);
    read as local time (mktime). */
 ZQRT_API int rtxGetDateTime(const ZQNumDateTime* pvalue, time_t* pt);
 
-/* ---- formatting ------------------------------------------------------------
- * Each writes NUL-terminated text into buffer (bufsize bytes) and returns
+/* ---- formatting ---- */
+/** Each writes NUL-terminated text into buffer (bufsize bytes) and returns
  * its length, or:
  *   RTXERR_INVALID_PARAM    null record or buffer
  *   RTXERR_OUT_OF_BOUNDS    g-types: the buffer is below the type's
@@ -146,24 +147,26 @@ ZQRT_API int rtxGetDateTime(const ZQNumDateTime* pvalue, time_t* pt);
  * the others when it is non-zero: Z for offset 0, else +hh:mm or -hh:mm.
  * Smallest buffers: gYear 5, gYearMonth 8, gMonth 5, gMonthDay 8, gDay 6,
  * time 9, zone 7. */
+/**@{*/
 ZQRT_API int rtxGYearToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 ZQRT_API int rtxGYearMonthToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 ZQRT_API int rtxGMonthToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 ZQRT_API int rtxGMonthDayToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 ZQRT_API int rtxGDayToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
-/** year-MM-DD, without the zone. */
-/**@{*/
-ZQRT_API int rtxDatePartToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 ZQRT_API int rtxDateToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 ZQRT_API int rtxTimeToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 ZQRT_API int rtxDateTimeToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 /**@}*/
+/** year-MM-DD, without the zone. */
+ZQRT_API int rtxDatePartToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 /** The zone alone; empty when tzFlag is 0. */
 ZQRT_API int rtxTimeZoneToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 
-/* ---- printing to standard output: "<name>  = '<text>'" and a newline,
- * the text from the matching formatter (with its placeholders; empty when
- * it fails otherwise). -------------------------------------------------- */
+/* ---- printing to standard output ---- */
+/** Print "<name>  = '<text>'" and a newline to standard output, the text
+ * from the matching formatter (with its placeholders; empty when it fails
+ * otherwise). */
+/**@{*/
 ZQRT_API void rtxPrintGYear(const char* name, const ZQNumDateTime* pvalue);
 ZQRT_API void rtxPrintGYearMonth(const char* name, const ZQNumDateTime* pvalue);
 ZQRT_API void rtxPrintGMonth(const char* name, const ZQNumDateTime* pvalue);
@@ -172,6 +175,7 @@ ZQRT_API void rtxPrintGDay(const char* name, const ZQNumDateTime* pvalue);
 ZQRT_API void rtxPrintDate(const char* name, const ZQNumDateTime* pvalue);
 ZQRT_API void rtxPrintTime(const char* name, const ZQNumDateTime* pvalue);
 ZQRT_API void rtxPrintDateTime(const char* name, const ZQNumDateTime* pvalue);
+/**@}*/
 
 ZQRT_END_DECLS
 

@@ -39,12 +39,12 @@ ZQRT_API int rtxDynBitSetCopy(ZQCTXT* pctxt, const ZQRTDynBitSet* pSrcBitSet,
  * RTXERR_OUT_OF_BOUNDS (n >= 65535) or RTXERR_NO_MEMORY. */
 ZQRT_API int rtxDynBitSetSetBit(ZQCTXT* pctxt, ZQRTDynBitSet* pbitset, ZQUINT32 n);
 /** Clears bit n (nothing beyond the allocated bits); 0. */
-/**@{*/
 ZQRT_API int rtxDynBitSetClearBit(ZQRTDynBitSet* pbitset, ZQUINT32 n);
+/** TRUE when bit n is set; FALSE beyond the bits in use or for a null set. */
 ZQRT_API ZQBOOL rtxDynBitSetTestBit(const ZQRTDynBitSet* pbitset, ZQUINT32 n);
+/** rtxDynBitSetSetBit or rtxDynBitSetClearBit as value says. */
 ZQRT_API int rtxDynBitSetSetBitToValue(ZQCTXT* pctxt, ZQRTDynBitSet* pbitset,
                                        ZQUINT32 n, ZQBOOL value);
-/**@}*/
 /** Moves bits n .. maxbit - 1 up by one and stores value at n; for n at or
  * beyond the bits in use, the same as SetBitToValue. */
 ZQRT_API int rtxDynBitSetInsertBit(ZQCTXT* pctxt, ZQRTDynBitSet* pbitset,

@@ -44,8 +44,9 @@ ZQRT_API int rtxFloatIsInfinite(float f);
 ZQRT_API int rtxFloatIsNan(float f);
 /**@}*/
 /** The sign bit in place: 0 or 0x80000000. */
-/**@{*/
 ZQRT_API ZQUINT32 rtxFloatSign(float f);
+/** Tests on the bits of a double: an infinity of either sign, or a NaN. */
+/**@{*/
 ZQRT_API int rtxDoubleIsInfinite(ZQREAL d);
 ZQRT_API int rtxDoubleIsNan(ZQREAL d);
 /**@}*/

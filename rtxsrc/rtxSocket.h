@@ -29,12 +29,13 @@
 ZQRT_BEGIN_DECLS
 
 /** A socket handle; -1 is no socket. */
-/**@{*/
 typedef ZQINT32 ZQRTSOCKET;
+/** An IPv4 address in host byte order (127.0.0.1 is 0x7F000001). */
 typedef ZQUINT32 ZQIPADDR;
+/** A TCP or UDP port in host byte order. */
 typedef ZQUINT16 ZQIPPORT;
-/**@}*/
 
+/** The handle of no socket. */
 #define ZQRTSOCKET_INVALID (-1)
 
 /** A TCP socket with SO_REUSEADDR on and lingering off. */
@@ -44,11 +45,11 @@ ZQRT_API int rtxSocketCreateUDP(ZQRTSOCKET* psocket);
 /** Shuts the sending direction down, then closes; only a failing close is
    reported. */
 ZQRT_API int rtxSocketClose(ZQRTSOCKET socket);
-/** addr 0 binds to any local address. */
-/**@{*/
+/** Binds to addr and port (host byte order); addr 0 binds to any local
+ * address.  0 or a socket status (RTXERR_ADDR_IN_USE, ...). */
 ZQRT_API int rtxSocketBind(ZQRTSOCKET socket, ZQIPADDR addr, ZQIPPORT port);
+/** Listens with a queue of maxConnection; 0 or a socket status. */
 ZQRT_API int rtxSocketListen(ZQRTSOCKET socket, int maxConnection);
-/**@}*/
 /** The new handle is stored in every case (-1 on failure); the peer's
    address and port, in host byte order, where the pointers are not null. */
 ZQRT_API int rtxSocketAccept(ZQRTSOCKET socket, ZQRTSOCKET* pNewSocket,

@@ -84,11 +84,11 @@ ZQRT_API ZQUTF8CHAR* rtxUTF8Strndup(ZQCTXT* pctxt, const ZQUTF8CHAR* text, size_
 ZQRT_API const ZQUTF8CHAR* rtxUTF8StrRefOrDup(ZQCTXT* pctxt, const ZQUTF8CHAR* text);
 
 /** Copies exactly nbytes bytes and a NUL; null unless destsize > nbytes. */
-/**@{*/
 ZQRT_API ZQUTF8CHAR* rtxUTF8Strncpy(ZQUTF8CHAR* dest, size_t destsize,
                                     const ZQUTF8CHAR* src, size_t nbytes);
+/** rtxUTF8Strncpy of the whole text; null for null arguments, a destsize of
+ * 0 or a text that does not fit with its NUL. */
 ZQRT_API ZQUTF8CHAR* rtxUTF8Strcpy(ZQUTF8CHAR* dest, size_t destsize, const ZQUTF8CHAR* src);
-/**@}*/
 
 /** Joins up to five texts (null ones skipped) into one heap string; null
  * when all are empty or allocation fails. */
