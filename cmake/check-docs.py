@@ -152,7 +152,7 @@ def main():
         records = {n for k, n, doc, _ in manual.file_items
                    if doc and k in ("struct", "union", "class")}
         for kind, name, doc, fname in manual.file_items:
-            if doc or name.startswith("rtxi") or kind in ("function", "variable"):
+            if doc or name.startswith("rtxi") or kind in ("function", "variable", "class"):
                 continue
             if kind == "typedef" and name in records:
                 continue

@@ -26,6 +26,8 @@ ZQRT_BEGIN_DECLS
 typedef int (*ZQRTArrayListEqualsFunc)(const void* item, const void* value,
                                        ZQUINT32 itemSize);
 
+/** An array list: item pointers in fixed-size segments from the context
+ * heap, indexed from 0.  The items are the caller's. */
 typedef struct ZQRTArrayList {
    ZQRTDList segments;           /**< nodes whose data are the segments */
    ZQUINT32 segmentCapacity;     /**< slots per segment */
@@ -34,6 +36,8 @@ typedef struct ZQRTArrayList {
    ZQRTArrayListEqualsFunc equalsFunc;
 } ZQRTArrayList;
 
+/** A position in an array list for walking it in order; the list must
+ * not change while the iterator is in use. */
 typedef struct ZQRTArrayListIter {
    const ZQRTArrayList* pArrayList;
    ZQRTDListNode* pSegment;      /**< segment of the next item */

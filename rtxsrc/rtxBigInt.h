@@ -30,6 +30,8 @@
 
 ZQRT_BEGIN_DECLS
 
+/** A big integer: sign and magnitude, the magnitude big-endian bytes
+ * without leading zeros (length 0 and sign 0 for zero). */
 typedef struct ZQBigInt {
    ZQUINT32 length;        /**< magnitude bytes in use */
    ZQOCTET* magnitude;     /**< most significant byte first */
@@ -70,8 +72,13 @@ ZQRT_API int rtxBigIntSetStrn(ZQCTXT* pctxt, ZQBigInt* pInt, const char* value,
                               size_t nchars, int radix);
 /**@}*/
 
+/** Sets from a 64-bit value (the magnitude in a new heap block, none for
+ * zero).  0, or a recorded RTXERR_INVALID_PARAM (null record) or
+ * RTXERR_NO_MEMORY with the value unchanged. */
+/**@{*/
 ZQRT_API int rtxBigIntSetInt64(ZQCTXT* pctxt, ZQBigInt* pInt, ZQINT64 value);
 ZQRT_API int rtxBigIntSetUInt64(ZQCTXT* pctxt, ZQBigInt* pInt, ZQUINT64 value);
+/**@}*/
 
 /** Sets from nbytes big-endian two's-complement bytes (none: zero). */
 ZQRT_API int rtxBigIntSetBytes(ZQCTXT* pctxt, ZQBigInt* pInt,

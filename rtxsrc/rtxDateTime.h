@@ -27,6 +27,8 @@
 
 ZQRT_BEGIN_DECLS
 
+/** A numeric XSD date, time or date-time value; the types that use only
+ * some fields (gYear, time, ...) leave the others as they are. */
 typedef struct ZQNumDateTime {
    ZQINT32 year;        /**< signed year as written */
    ZQUINT8 month;       /**< 1-12 */

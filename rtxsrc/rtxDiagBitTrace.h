@@ -27,6 +27,7 @@
 
 ZQRT_BEGIN_DECLS
 
+/** One traced field: its element path, label, first bit and bit count. */
 typedef struct ZQRTDiagBitField {
    ZQUTF8CHAR* elemName;      /**< dotted element path, null for none */
    const char* nameSuffix;    /**< label after the name (not owned), or null */
@@ -46,6 +47,8 @@ typedef struct ZQRTDiagBitLine {
    ZQUINT32 byteCount;        /**< complete bytes on the line (0..3) */
 } ZQRTDiagBitLine;
 
+/** The bit-field trace of one message: the fields in order, the capture
+ * of the input stream, and the state of the report being printed. */
 typedef struct ZQRTDiagBitFieldList {
    ZQUINT16 disabled;         /**< nesting count; recording only while 0 */
    ZQRTSList fieldList;       /**< ZQRTDiagBitField pointers, in order */

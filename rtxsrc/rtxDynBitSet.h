@@ -15,6 +15,8 @@
 
 ZQRT_BEGIN_DECLS
 
+/** A bit set that grows on demand (at most 65535 bits) in bytes from the
+ * context heap; bit n is mask 0x80 >> (n % 8) of byte n / 8. */
 typedef struct ZQRTDynBitSet {
    ZQUINT16 nbytes;     /**< bytes allocated */
    ZQUINT16 maxbit;     /**< bits in use: highest set bit + 1, 0 when none */

@@ -12,6 +12,8 @@
 
 ZQRT_BEGIN_DECLS
 
+/** A growable array of up to 65535 pointers in slots from the context
+ * heap; the pointers are the caller's. */
 typedef struct ZQRTDynPtrArray {
    ZQUINT16 capacity;   /**< slots allocated */
    ZQUINT16 count;      /**< slots in use */

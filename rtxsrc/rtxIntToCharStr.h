@@ -26,11 +26,16 @@
 
 ZQRT_BEGIN_DECLS
 
+/** value in decimal into dest (bufsiz bytes, NUL included), right-aligned
+ * with padchar when it is not 0; the text length or a status, as the file
+ * description says.  Nothing is recorded: there is no context. */
+/**@{*/
 ZQRT_API int rtxIntToCharStr(ZQINT32 value, char* dest, size_t bufsiz, char padchar);
 ZQRT_API int rtxUIntToCharStr(ZQUINT32 value, char* dest, size_t bufsiz, char padchar);
 ZQRT_API int rtxSizeToCharStr(ZQSIZE value, char* dest, size_t bufsiz, char padchar);
 ZQRT_API int rtxInt64ToCharStr(ZQINT64 value, char* dest, size_t bufsiz, char padchar);
 ZQRT_API int rtxUInt64ToCharStr(ZQUINT64 value, char* dest, size_t bufsiz, char padchar);
+/**@}*/
 
 ZQRT_END_DECLS
 

@@ -17,8 +17,9 @@
 
 ZQRT_BEGIN_DECLS
 
-#define RTXMEMBUF_DEFSEGSIZE 1024
+#define RTXMEMBUF_DEFSEGSIZE 1024   /**< growth step in bytes for a segment size of 0 */
 
+/** A growable memory buffer; see the file description for its invariants. */
 typedef struct ZQRTMEMBUF {
    ZQCTXT*  pctxt;        /**< provides the storage, receives the errors */
    ZQUINT32 segsize;      /**< growth granularity in bytes */

@@ -12,6 +12,8 @@
 
 ZQRT_BEGIN_DECLS
 
+/** A qualified XML name: namespace URI, prefix and local name (each may
+ * be null), texts in the context heap. */
 typedef struct ZQXMLFullQName {
    const ZQUTF8CHAR* namespaceURI;
    const ZQUTF8CHAR* prefix;

@@ -24,10 +24,14 @@ ZQRT_BEGIN_DECLS
 #define RTX_MINUS_ZERO_BITS     0x8000000000000000ULL
 /**@}*/
 
+/** The special values +INF, -INF, NaN and -0, built once from their bit
+ * patterns on first use (safe on several threads). */
+/**@{*/
 ZQRT_API ZQREAL rtxGetPlusInfinity(void);
 ZQRT_API ZQREAL rtxGetMinusInfinity(void);
 ZQRT_API ZQREAL rtxGetNaN(void);
 ZQRT_API ZQREAL rtxGetMinusZero(void);
+/**@}*/
 
 /** 1 when the 8 bytes of d equal those of the matching getter's value. */
 /**@{*/

@@ -18,11 +18,15 @@
 
 ZQRT_BEGIN_DECLS
 
+/** A node of a singly linked list: the caller's data pointer and the next
+ * node (null at the tail). */
 typedef struct ZQRTSListNode {
    void* data;
    struct ZQRTSListNode* next;
 } ZQRTSListNode;
 
+/** A singly linked list: count, first and last node, and the context
+ * whose heap holds the nodes (null: malloc and free, no context needed). */
 typedef struct ZQRTSList {
    ZQUINT32 count;
    ZQRTSListNode* head;

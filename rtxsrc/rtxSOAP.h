@@ -27,6 +27,9 @@ ZQRT_BEGIN_DECLS
 /** Seconds each of the three connection attempts may take by default. */
 #define RTXSOAP_CONNECT_TIMEOUT 15
 
+/** One HTTP/SOAP connection: the endpoint, the socket and the state of the
+ * last response's headers.  Set up by rtxSoapInitConn, released by
+ * rtxSoapFreeConn; one thread at a time. */
 typedef struct ZQRTSoapConn {
    ZQCTXT*     pctxt;
    ZQRTSOCKET  socket;         /**< -1 = none */

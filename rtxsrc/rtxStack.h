@@ -12,6 +12,8 @@
 
 ZQRT_BEGIN_DECLS
 
+/** A stack of data pointers on the context heap; the data are the
+ * caller's. */
 typedef struct ZQRTStack {
    ZQCTXT* pctxt;
    ZQRTDList dlist;     /**< head: the top of the stack */

@@ -18,6 +18,8 @@
 
 ZQRT_BEGIN_DECLS
 
+/** The state of a walk over the tokens of a text: the position, the
+ * delimiter set and the last token found. */
 typedef struct ZQRTTokenCtxt {
    const char* pStr;           /**< current position */
    const char* pEnd;           /**< one past the last byte of the text */
@@ -39,6 +41,9 @@ ZQRT_API char* rtxTokGetFirst(ZQRTTokenCtxt* pTokCtxt, char* pStr, ZQSIZE nbytes
    or no delimiter follows before the end. */
 ZQRT_API char* rtxTokGetNext(ZQRTTokenCtxt* pTokCtxt);
 
+/** Sets up the state as rtxTokGetFirst does, without writing into the text,
+ * and returns the first token as rtxTokGetNextConst does; lastTokenAtEnd
+ * lets the last token end at the end of the text. */
 ZQRT_API const char* rtxTokGetFirstConst(ZQRTTokenCtxt* pTokCtxt, const char* pStr,
                                          ZQSIZE nbytes, const char* delimiters,
                                          ZQSIZE delimSize, ZQSIZE* pTokLen,

@@ -74,6 +74,9 @@ ZQRT_API int rtxUTF8ToDynUniStr(ZQCTXT* pctxt, const ZQUTF8CHAR* text,
 
 /* ---- copies ---- */
 
+/** A heap copy of text with its NUL, owned by the caller (free it with
+ * rtxMemFreePtr or leave it to the heap); null for a null text or context
+ * or when no memory is left. */
 ZQRT_API ZQUTF8CHAR* rtxUTF8Strdup(ZQCTXT* pctxt, const ZQUTF8CHAR* text);
 
 /** Copies exactly nbytes bytes (NULs included) and adds a NUL. */
@@ -98,9 +101,17 @@ ZQRT_API ZQUTF8CHAR* rtxUTF8StrJoin(ZQCTXT* pctxt, const ZQUTF8CHAR* s1,
 
 /* ---- comparison and search ---- */
 
+/** TRUE when both texts are non-null and equal byte for byte (in their
+ * first n bytes, or up to an equal NUL, for the n form; FALSE for n 0). */
+/**@{*/
 ZQRT_API ZQBOOL rtxUTF8StrEqual(const ZQUTF8CHAR* a, const ZQUTF8CHAR* b);
 ZQRT_API ZQBOOL rtxUTF8StrnEqual(const ZQUTF8CHAR* a, const ZQUTF8CHAR* b, size_t n);
+/**@}*/
+/** Byte-wise order of two texts: -1, 0 or 1; a null text sorts before any
+ * other, two null texts are equal. */
 ZQRT_API int rtxUTF8Strcmp(const ZQUTF8CHAR* a, const ZQUTF8CHAR* b);
+/** Byte-wise order of the first n bytes at most: negative, 0 or positive
+ * (the difference of the first differing bytes); 0 for n 0. */
 ZQRT_API int rtxUTF8Strncmp(const ZQUTF8CHAR* a, const ZQUTF8CHAR* b, size_t n);
 
 /** First character whose value equals value, or null. */

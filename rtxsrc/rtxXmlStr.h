@@ -11,6 +11,7 @@
 
 ZQRT_BEGIN_DECLS
 
+/** An XML text value and whether it was written as CDATA. */
 typedef struct ZQXMLString {
    ZQBOOL cdata;              /**< the creator's flag */
    const ZQUTF8CHAR* value;
