@@ -86,6 +86,9 @@ class Manual:
         for m in cdef.iter("memberdef"):
             if m.get("prot") == "private":
                 continue
+            # a deleted member (copy forbidden) is no part of the library
+            if (m.findtext("argsstring") or "").replace(" ", "").endswith("=delete"):
+                continue
             mem.setdefault(m.findtext("name"), []).append(described(m))
         self.classes[name] = (described(cdef), mem)
         self.file_items.append((kind, name, described(cdef), fname))

@@ -16,6 +16,7 @@
 
 #include "ZQRTContext.h"
 
+/** The operations of every object that works on a shared context. */
 class ZQRT_API ZQRTCtxtHolderIF {
 public:
    virtual ~ZQRTCtxtHolderIF() {}
@@ -23,10 +24,16 @@ public:
    virtual ZQRTCtxtPtr getContext() = 0;
    /** The shared context's record. */
    virtual ZQCTXT* getCtxtPtr() = 0;
+   /** The context's error report (rtxErrGetTextBuf) in a new array that the
+       caller releases with delete[]; null without memory. */
    virtual char* getErrorInfo() = 0;
+   /** The report written into buf, size bytes; returns buf. */
    virtual char* getErrorInfo(char* buf, unsigned int& size) = 0;
+   /** The status: 0, or the one the context's error list reports. */
    virtual int getStatus() = 0;
+   /** Prints the error list to standard output (rtxErrPrint). */
    virtual void printErrorInfo() = 0;
+   /** Empties the error list (rtxErrReset). */
    virtual void resetErrorInfo() = 0;
 };
 
@@ -39,6 +46,8 @@ protected:
    ZQRTCtxtPtr mpContext;
 
 public:
+   /** Holds pContext (one more reference), or a new context of its own
+       when null. */
    explicit ZQRTCtxtHolder(ZQRTContext* pContext = nullptr);
    virtual ~ZQRTCtxtHolder();
 

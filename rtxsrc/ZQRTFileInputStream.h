@@ -22,10 +22,17 @@
  * null); the others make a context of their own. */
 class ZQRT_API ZQRTFileInputStream : public ZQRTInputStream {
 public:
+   /** Opens the stream on a context of its own; getInitStatus() tells
+       whether it worked (the failure is in the context's error list). */
+   /**@{*/
    explicit ZQRTFileInputStream(const char* pFilename);
    explicit ZQRTFileInputStream(FILE* file);
+   /**@}*/
+   /** The same on the given context object (a new one when null). */
+   /**@{*/
    ZQRTFileInputStream(ZQRTContext* pContext, const char* pFilename);
    ZQRTFileInputStream(ZQRTContext* pContext, FILE* file);
+   /**@}*/
    virtual ~ZQRTFileInputStream();
 
    virtual ZQBOOL isA(int type) override;

@@ -22,10 +22,17 @@
  * null); the others make a context of their own. */
 class ZQRT_API ZQRTFileOutputStream : public ZQRTOutputStream {
 public:
+   /** Opens the stream on a context of its own; getInitStatus() tells
+       whether it worked (the failure is in the context's error list). */
+   /**@{*/
    explicit ZQRTFileOutputStream(const char* pFilename);
    explicit ZQRTFileOutputStream(FILE* file);
+   /**@}*/
+   /** The same on the given context object (a new one when null). */
+   /**@{*/
    ZQRTFileOutputStream(ZQRTContext* pContext, const char* pFilename);
    ZQRTFileOutputStream(ZQRTContext* pContext, FILE* file);
+   /**@}*/
    virtual ~ZQRTFileOutputStream();
 
    virtual ZQBOOL isA(int type) override;

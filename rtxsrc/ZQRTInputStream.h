@@ -16,20 +16,38 @@
 
 #include "ZQRTStream.h"
 
+/** The operations of an input stream object; each forwards to the
+ * context's stream (rtxStream.h). */
 class ZQRT_API ZQRTInputStreamIF : public ZQRTStreamIF {
 public:
+   /** Whether the object is of stream type type (ZQRTStreamIF::TypeNumber). */
    virtual ZQBOOL isA(int type) = 0;
+   /** Bytes moved through the stream so far; 0 on failure. */
    virtual ZQUINT32 currentPos() = 0;
+   /** The stream position into *pos (rtxStreamGetPos): 0 or a status. */
    virtual int getPosition(ZQUINT32* pos) = 0;
+   /** Whether the stream can mark and reset. */
    virtual ZQBOOL markSupported() = 0;
+   /** Marks the position for reset() while at most readAheadLimit bytes
+       are read (rtxStreamMark): 0 or a status. */
    virtual int mark(ZQUINT32 readAheadLimit) = 0;
+   /** Up to n bytes into buf: the count delivered (0 at the end) or a
+       status. */
    virtual int read(ZQOCTET* buf, ZQUINT32 n) = 0;
+   /** n bytes into buf, waiting where the stream can wait: the count or a
+       status. */
    virtual int readBlocking(ZQOCTET* buf, ZQUINT32 n) = 0;
+   /** Returns to the mark (rtxStreamReset): 0 or a status. */
    virtual int reset() = 0;
+   /** Moves to a position from getPosition (rtxStreamSetPos): 0 or a
+       status. */
    virtual int setPosition(ZQUINT32 pos) = 0;
+   /** Passes over n bytes (rtxStreamSkip): 0 or a status. */
    virtual int skip(ZQUINT32 n) = 0;
 };
 
+/** The base of the input stream classes: the file, memory and socket
+ * readers open their back-end on the context's stream. */
 class ZQRT_API ZQRTInputStream : public ZQRTStream, public ZQRTInputStreamIF {
 public:
    /** A stream record on a new context (the stream classes open a back-end

@@ -17,6 +17,8 @@
 
 #include "rtxMemBuf.h"
 
+/** A growable memory buffer (ZQRTMEMBUF) with a destructor that frees the
+ * storage it owns (rtxMemBufFree).  Not copyable. */
 class ZQRT_API ZQRTMemBuf : public ZQRTMEMBUF {
 public:
    /** Every field zero: no context, no storage (set up with rtxMemBufInit). */

@@ -19,6 +19,8 @@
 /** The block stays the caller's and must outlive the stream. */
 class ZQRT_API ZQRTMemoryInputStream : public ZQRTInputStream {
 public:
+   /** Reads the caller's bufSize bytes, on a context of its own;
+       getInitStatus() tells whether the stream opened. */
    ZQRTMemoryInputStream(const ZQOCTET* pMemBuf, ZQUINT32 bufSize);
    /** On the given context object (a new one when null). */
    ZQRTMemoryInputStream(ZQRTContext* pContext, const ZQOCTET* pMemBuf, ZQUINT32 bufSize);

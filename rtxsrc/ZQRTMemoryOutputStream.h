@@ -16,6 +16,8 @@
 
 #include "ZQRTOutputStream.h"
 
+/** An output stream into memory; a caller's block must outlive the
+ * stream. */
 class ZQRT_API ZQRTMemoryOutputStream : public ZQRTOutputStream {
 public:
    /** A growable block of the stream's own, freed with the stream. */

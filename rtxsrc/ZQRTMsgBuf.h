@@ -17,6 +17,10 @@
 
 #include "ZQRTCtxtHolder.h"
 
+/** The operations of a message buffer object: the context's message
+ * buffer seen from C++.  The reservedN slots keep the table's layout for
+ * the encoding-rule libraries' buffers, which give them their meaning;
+ * this layer's versions do nothing (the int ones return 0). */
 class ZQRT_API ZQRTMessageBufferIF {
 public:
    /** The kind of a derived buffer; the values belong to the derived
@@ -24,21 +28,28 @@ public:
    enum Type : int { Unknown = 0 };
 
    virtual ~ZQRTMessageBufferIF() {}
+   /** A reserved slot of the operation table. */
    virtual int reserved0() = 0;
    /** Index of the current byte in the message buffer. */
    virtual ZQUINT32 getByteIndex() = 0;
    virtual ZQRTCtxtPtr getContext() = 0;
    virtual ZQCTXT* getCtxtPtr() = 0;
+   /** A reserved slot of the operation table. */
    virtual int reserved4() = 0;
    /** Start of the message buffer. */
    virtual ZQOCTET* getMsgPtr() = 0;
+   /** A reserved slot of the operation table. */
    virtual int reserved6() = 0;
    /** Sets up the message buffer over buf[size], or a dynamic one when buf
       is null: 0 or a status. */
    virtual int initBuffer(ZQOCTET* buf, ZQUINT32 size) = 0;
+   /** A reserved slot of the operation table. */
    virtual void reserved8() = 0;
+   /** A reserved slot of the operation table. */
    virtual void reserved9() = 0;
+   /** A reserved slot of the operation table. */
    virtual void reserved10() {}
+   /** Switches the context's trace on or off (rtxSetDiag). */
    virtual void setDiag(ZQBOOL value) = 0;
 };
 

@@ -16,12 +16,17 @@
 
 #include "ZQRTStream.h"
 
+/** The operations of an output stream object. */
 class ZQRT_API ZQRTOutputStreamIF : public ZQRTStreamIF {
 public:
+   /** Whether the object is of stream type type (ZQRTStreamIF::TypeNumber). */
    virtual ZQBOOL isA(int type) = 0;
+   /** Writes n bytes (rtxStreamWrite): 0 or a status. */
    virtual int write(const ZQOCTET* data, ZQUINT32 n) = 0;
 };
 
+/** The base of the output stream classes: the file, memory and socket
+ * writers open their back-end on the context's stream. */
 class ZQRT_API ZQRTOutputStream : public ZQRTStream, public ZQRTOutputStreamIF {
 public:
    /** A stream record on a new context (the stream classes open a back-end

@@ -55,6 +55,7 @@ public:
    int connect(const char* host, int port);
    /** "[protocol://]host:port"; null or empty: RTXERR_BAD_VALUE. */
    int connectUrl(const char* url);
+   /** Listens with a queue of maxConnections: 0 or a status. */
    int listen(int maxConnections);
    /** Closes the handle when there is one and forgets it; 0 without one. */
    int close();

@@ -27,11 +27,18 @@ protected:
    ZQRTSocket mSocket;
 
 public:
+   /** A stream over a copy of socket (the handle stays the caller's), or
+       over a handle (closed with the stream when ownership is non-zero), on
+       a context of its own; getInitStatus() tells whether it opened. */
+   /**@{*/
    explicit ZQRTSocketInputStream(ZQRTSocket& socket);
    ZQRTSocketInputStream(ZQRTSOCKET socket, ZQUINT8 ownership);
+   /**@}*/
    /** The same on the given context object (a new one when null). */
+   /**@{*/
    ZQRTSocketInputStream(ZQRTContext* pContext, ZQRTSocket& socket);
    ZQRTSocketInputStream(ZQRTContext* pContext, ZQRTSOCKET socket, ZQUINT8 ownership);
+   /**@}*/
    /** Closes the stream, then the member closes an owned handle. */
    virtual ~ZQRTSocketInputStream();
 

@@ -23,19 +23,30 @@
 #include "ZQRTCtxtHolder.h"
 #include "rtxStream.h"
 
+/** The operations every stream object has. */
 class ZQRT_API ZQRTStreamIF {
 public:
    /** Type numbers answered by isA. */
    enum TypeNumber { PlainStream = 0, FileStream = 1, MemoryStream = 2, SocketStream = 3 };
 
+   /** Flushes and closes the context's stream (rtxStreamClose): 0 or a
+       status, also kept for getStatus(). */
    virtual int close() = 0;
+   /** Writes out what the stream holds (rtxStreamFlush): 0 or a status. */
    virtual int flush() = 0;
+   /** A counted pointer to the shared context (one more reference). */
    virtual ZQRTCtxtPtr getContext() = 0;
+   /** The shared context's record. */
    virtual ZQCTXT* getCtxtPtr() = 0;
+   /** Whether the context's stream is open (rtxStreamIsOpened). */
    virtual ZQBOOL isOpened() = 0;
    virtual ~ZQRTStreamIF() {}
 };
 
+/** A stream object: the context's stream (ZQCTXT.pStream), opened by a
+ * derived class's constructor and closed at destruction unless attached.
+ * No operation throws: a failure is returned, kept for getStatus() and
+ * recorded in the context's error list. */
 class ZQRT_API ZQRTStream : public ZQRTStreamIF, public ZQRTCtxtHolder {
 protected:
    ZQUINT8 attached;    /**< works on a stream the context already had (or its own is closed) */
@@ -67,9 +78,14 @@ public:
    virtual ZQRTCtxtPtr getContext() override;
    virtual ZQCTXT* getCtxtPtr() override;
    virtual ZQBOOL isOpened() override;
+   /** The context's error report, as ZQRTCtxtHolder gives it; with a
+       construction failure that is not in the list, its status text. */
+   /**@{*/
    virtual char* getErrorInfo() override;
    virtual char* getErrorInfo(char* buf, unsigned int& size) override;
+   /**@}*/
 
+   /** The result of construction: 0 when the stream opened. */
    int getInitStatus() const { return initStatus; }
 };
 

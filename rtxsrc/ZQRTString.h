@@ -15,16 +15,24 @@
 
 #include "rtxCommon.h"
 
+/** The operations of a text value object. */
 class ZQRT_API ZQRTStringIF {
 public:
    virtual ~ZQRTStringIF() {}
    /** A new copy (ordinary new; the caller deletes it). */
    virtual ZQRTStringIF* clone() = 0;
+   /** The text, owned by the object: valid until it changes or goes. */
+   /**@{*/
    virtual const char* getValue() = 0;
    virtual const ZQUTF8CHAR* getUTF8Value() = 0;
+   /**@}*/
+   /** Prints "name = value" to standard output. */
    virtual void print(const char* name) = 0;
+   /** Replaces the value by a copy of s. */
+   /**@{*/
    virtual void setValue(const char* s) = 0;
    virtual void setValue(const ZQUTF8CHAR* s) = 0;
+   /**@}*/
 };
 
 /** The value is never null: an empty text is a NUL of its own.  A text that
@@ -35,12 +43,16 @@ protected:
    char* value;
 
 public:
+   /** The empty text. */
    ZQRTString();
    /** A copy of s; null gives the empty text. */
    ZQRTString(const char* s);
+   /** A copy of the other string's text. */
    ZQRTString(const ZQRTString& other);
    virtual ~ZQRTString();
 
+   /** Replaces the value by a copy of the other's text (kept as it was when
+       no memory is left). */
    ZQRTString& operator=(const ZQRTString& other);
 
    virtual ZQRTStringIF* clone() override;
@@ -49,8 +61,10 @@ public:
    /** Prints "name = value" as rtxPrintCharStr does. */
    virtual void print(const char* name) override;
    /** Replaces the value by a copy of s; null changes nothing. */
+   /**@{*/
    virtual void setValue(const char* s) override;
    virtual void setValue(const ZQUTF8CHAR* s) override;
+   /**@}*/
 };
 
 #endif /* ZQRTSTRING_H */

@@ -117,8 +117,8 @@ ZQRT_API ZQRTDListNode* rtxDListInsertSorted(ZQCTXT* pctxt, ZQRTDList* pList,
                                              void* sortCtxt);
 /**@}*/
 
-/* ---- segmented growth buffer --------------------------------------------
- * Collects elements in segments of doubling size (firstSegmentSize * 2^k)
+/* ---- segmented growth buffer ---- */
+/** A growth buffer: collects elements in segments of doubling size (firstSegmentSize * 2^k)
  * and joins them into one array at the end.  The caller stores elements
  * through *pData and keeps count and total up to date; every segment, the
  * first included, is started with rtxDListBufExpand. */

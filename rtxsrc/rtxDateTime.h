@@ -155,12 +155,16 @@ ZQRT_API int rtxGYearMonthToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buff
 ZQRT_API int rtxGMonthToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 ZQRT_API int rtxGMonthDayToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 ZQRT_API int rtxGDayToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
+/**@}*/
+/** year-MM-DD, without the zone. */
+ZQRT_API int rtxDatePartToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
+/** The date, the time and the date-time, with the zone when tzFlag is set;
+ * lengths and statuses as for the g-types above. */
+/**@{*/
 ZQRT_API int rtxDateToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 ZQRT_API int rtxTimeToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 ZQRT_API int rtxDateTimeToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 /**@}*/
-/** year-MM-DD, without the zone. */
-ZQRT_API int rtxDatePartToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 /** The zone alone; empty when tzFlag is 0. */
 ZQRT_API int rtxTimeZoneToString(const ZQNumDateTime* pvalue, ZQUTF8CHAR* buffer, size_t bufsize);
 
