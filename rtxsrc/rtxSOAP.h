@@ -28,8 +28,9 @@ ZQRT_BEGIN_DECLS
 #define RTXSOAP_CONNECT_TIMEOUT 15
 
 /** One HTTP/SOAP connection: the endpoint, the socket and the state of the
- * last response's headers.  Set up by rtxSoapInitConn, released by
- * rtxSoapFreeConn; one thread at a time. */
+ * last response's headers.  Set up by rtxSoapInitConn; the socket goes
+ * with the context's stream (rtxStreamClose, rtxFreeContext), the host and
+ * path copies with the heap.  One thread at a time. */
 typedef struct ZQRTSoapConn {
    ZQCTXT*     pctxt;
    ZQRTSOCKET  socket;         /**< -1 = none */
