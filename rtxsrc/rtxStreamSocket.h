@@ -23,20 +23,27 @@ ZQRT_BEGIN_DECLS
 
 /** The socket stream's descriptor (ZQRTSTREAM.extra). */
 typedef struct ZQRTStreamSocketDesc {
-   ZQCTXT*    pctxt;
-   ZQRTSOCKET socket;
+   ZQCTXT*    pctxt;      /**< the context the stream belongs to */
+   ZQRTSOCKET socket;     /**< the connected socket */
    ZQBOOL     ownSocket;  /**< closing the stream closes the socket */
 } ZQRTStreamSocketDesc;
 
 /** Attaches a connected socket; flags holds RTXSTRMF_INPUT, RTXSTRMF_OUTPUT
-   or both and is stored as the stream's flags. */
+   or both and is stored as the stream's flags.  The stream owns the socket
+   (closes it with the stream) unless rtxStreamSocketSetOwnership says
+   otherwise.  0, or a recorded RTXERR_SOCKET (handle -1) or
+   RTXERR_NO_MEMORY. */
 ZQRT_API int rtxStreamSocketAttach(ZQCTXT* pctxt, ZQRTSOCKET socket, ZQUINT16 flags);
 /** Creates a socket, connects it to host and port (three attempts) and
-   attaches it as an output stream. */
+   attaches it as an output stream.  0, or RTXERR_STREAM_IN_USE while the
+   context has a stream, or the socket's status after the third failed
+   attempt; recorded. */
 ZQRT_API int rtxStreamSocketCreateWriter(ZQCTXT* pctxt, const char* host, int port);
-/** Waits two seconds, then closes the stream. */
+/** Waits two seconds (so that the peer can read what was sent), then closes
+ * the stream as rtxStreamClose does: 0 or a status. */
 ZQRT_API int rtxStreamSocketClose(ZQCTXT* pctxt);
-/** own 0: closing the stream leaves the socket open. */
+/** own 0: closing the stream leaves the socket open.  0, or
+ * RTXERR_NOT_INITIALIZED (recorded) when the context has no socket stream. */
 ZQRT_API int rtxStreamSocketSetOwnership(ZQCTXT* pctxt, ZQBOOL ownSocket);
 
 ZQRT_END_DECLS
