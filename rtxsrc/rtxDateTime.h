@@ -43,30 +43,33 @@ typedef struct ZQNumDateTime {
 /** Days of January .. December in a common year. */
 ZQRT_API extern const ZQINT8 gDaysInMonth[12];
 
-/* ---- parsing ---------------------------------------------------------------
+/** \name Parsing
  * Each parser reads len bytes of text (no NUL needed and none looked for)
  * and stores the fields of its type, tzFlag and (with a zone) tzOffset
  * into *pvalue; other fields keep what they held.  The record is written
  * only on success.  Characters after the type's fixed part are read as a
  * zone; text after a zone is not examined.  Results:
- *   >= 0                    characters consumed (g-types, zone) or 0
- *   RTXERR_NOT_INITIALIZED  null text
- *   RTXERR_INVALID_PARAM    null record
- *   RTXERR_INVALID_FORMAT   too short, or a wrong character where a digit,
- *                           -, :, T or a zone is expected
- *   RTXERR_BAD_VALUE        a well-formed field out of range, or a year
- *                           outside the 32-bit range
+ *
+ *     >= 0                    characters consumed (g-types, zone) or 0
+ *     RTXERR_NOT_INITIALIZED  null text
+ *     RTXERR_INVALID_PARAM    null record
+ *     RTXERR_INVALID_FORMAT   too short, or a wrong character where a digit,
+ *                             -, :, T or a zone is expected
+ *     RTXERR_BAD_VALUE        a well-formed field out of range, or a year
+ *                             outside the 32-bit range
+ *
  * A year is an optional - and a run of digits of any length. */
+/**@{*/
 
 /** [-]Y..Y [zone], at least 4 characters. */
 ZQRT_API int rtxParseGYearString(const ZQUTF8CHAR* text, size_t len, ZQNumDateTime* pvalue);
 /** [-]Y..Y-MM [zone], at least 7 characters. */
 ZQRT_API int rtxParseGYearMonthString(const ZQUTF8CHAR* text, size_t len, ZQNumDateTime* pvalue);
-/** --MM [zone], also --MM-- when that is the whole text (4 consumed). */
+/** `--MM` [zone], also `--MM--` when that is the whole text (4 consumed). */
 ZQRT_API int rtxParseGMonthString(const ZQUTF8CHAR* text, size_t len, ZQNumDateTime* pvalue);
-/** --MM-DD [zone]; February 29 is always accepted. */
+/** `--MM-DD` [zone]; February 29 is always accepted. */
 ZQRT_API int rtxParseGMonthDayString(const ZQUTF8CHAR* text, size_t len, ZQNumDateTime* pvalue);
-/** ---DD [zone]. */
+/** `---DD` [zone]. */
 ZQRT_API int rtxParseGDayString(const ZQUTF8CHAR* text, size_t len, ZQNumDateTime* pvalue);
 /** [-]Y..Y-MM-DD [zone]; returns 0. */
 ZQRT_API int rtxParseDateString(const ZQUTF8CHAR* text, size_t len, ZQNumDateTime* pvalue);
@@ -77,6 +80,7 @@ ZQRT_API int rtxParseDateTimeString(const ZQUTF8CHAR* text, size_t len, ZQNumDat
 /** Z, +hh:mm or -hh:mm (at most 14:00); sets tzFlag and tzOffset and
    returns 1 or 6. */
 ZQRT_API int rtxParseTimeZone(const ZQUTF8CHAR* text, size_t len, ZQNumDateTime* pvalue);
+/**@}*/
 
 /* ---- validation: 1 when valid, else 0 (also for a null record) ------------- */
 
@@ -106,16 +110,19 @@ ZQRT_API int rtxCmpDateTime2(const ZQNumDateTime* a, ZQINT32 year, ZQUINT8 month
                              ZQREAL second, ZQBOOL tzFlag, ZQINT32 tzOffset);
 /**@}*/
 
-/* ---- the system clock ------------------------------------------------------
+/** \name The system clock
  * Records made from the clock have no zone (tzFlag 0).  Results 0, or
- *   RTXERR_INVALID_PARAM  a null pointer
- *   RTXERR_TOO_BIG        the value does not fit the other side (a year
- *                         beyond 32 bits; a time outside time_t, which on
- *                         targets with a 32-bit time_t ends at
- *                         2038-01-19T03:14:07Z)
- *   RTXERR_BAD_VALUE      a second that is not a number or beyond 32 bits
- *   RTXERR_FAILED         the C library could not convert or read the clock
+ *
+ *     RTXERR_INVALID_PARAM  a null pointer
+ *     RTXERR_TOO_BIG        the value does not fit the other side (a year
+ *                           beyond 32 bits; a time outside time_t, which on
+ *                           targets with a 32-bit time_t ends at
+ *                           2038-01-19T03:14:07Z)
+ *     RTXERR_BAD_VALUE      a second that is not a number or beyond 32 bits
+ *     RTXERR_FAILED         the C library could not convert or read the clock
+ *
  * and the output is written only on success. */
+/**@{*/
 
 /** year = tm_year + 1900, month = tm_mon + 1, day, hour, minute as they are,
    second = tm_sec. */
@@ -130,18 +137,21 @@ ZQRT_API int rtxGetCurrDateTime(ZQNumDateTime* pvalue);
    zone the fields are read in that zone, exactly; without one they are
    read as local time (mktime). */
 ZQRT_API int rtxGetDateTime(const ZQNumDateTime* pvalue, time_t* pt);
+/**@}*/
 
 /* ---- formatting ---- */
 /** Each writes NUL-terminated text into buffer (bufsize bytes) and returns
  * its length, or:
- *   RTXERR_INVALID_PARAM    null record or buffer
- *   RTXERR_OUT_OF_BOUNDS    g-types: the buffer is below the type's
- *                           smallest size or the text does not fit
- *   RTXERR_STRING_OVERFLOW  the others: the same
- *   RTXERR_BUFFER_OVERFLOW  the year does not fit (gYear: more than four
- *                           digits)
- *   RTXERR_INVALID_FORMAT   a field out of range: the text is written with
- *                           ?? in its place
+ *
+ *     RTXERR_INVALID_PARAM    null record or buffer
+ *     RTXERR_OUT_OF_BOUNDS    g-types: the buffer is below the type's
+ *                             smallest size or the text does not fit
+ *     RTXERR_STRING_OVERFLOW  the others: the same
+ *     RTXERR_BUFFER_OVERFLOW  the year does not fit (gYear: more than four
+ *                             digits)
+ *     RTXERR_INVALID_FORMAT   a field out of range: the text is written with
+ *                             ?? in its place
+ *
  * On the other failures the buffer holds an empty text (when bufsize > 0).
  * Years have at least four digits (0800, -0044); two-digit fields are
  * zero-padded.  Seconds get their fraction rounded to at most six digits,

@@ -1,9 +1,9 @@
 /**
  * rtxHashMap.h - separate-chaining hash maps in three typed forms:
  *
- *   ZQRTHashMap          untyped key pointer -> untyped value pointer
- *   ZQRTHashMapStr2Int   UTF-8 text key      -> ZQINT32
- *   ZQRTHashMapStr2UInt  UTF-8 text key      -> ZQUINT32
+ *     ZQRTHashMap          untyped key pointer -> untyped value pointer
+ *     ZQRTHashMapStr2Int   UTF-8 text key      -> ZQINT32
+ *     ZQRTHashMapStr2UInt  UTF-8 text key      -> ZQUINT32
  *
  * All three share one algorithm and one record shape.  The caller supplies
  * the hash and equality functions (rtxUTF8StrHash and rtxUTF8StrEqual fit
@@ -60,8 +60,18 @@ ZQRT_BEGIN_DECLS
       Name##EqualsFunc equalsFunc;                                           \
    } Name
 
+/** The map from untyped keys to untyped values: declares ZQRTHashMap,
+ * ZQRTHashMapEntry, ZQRTHashMapHashFunc, ZQRTHashMapEqualsFunc and
+ * ZQRTHashMapCompareFunc. */
 ZQRT_HASHMAP_TYPES(ZQRTHashMap, void*, const void*, void*);
+/** The map from UTF-8 text keys to signed 32-bit values: declares
+ * ZQRTHashMapStr2Int, ZQRTHashMapStr2IntEntry, ZQRTHashMapStr2IntHashFunc,
+ * ZQRTHashMapStr2IntEqualsFunc and ZQRTHashMapStr2IntCompareFunc. */
 ZQRT_HASHMAP_TYPES(ZQRTHashMapStr2Int, const ZQUTF8CHAR*, const ZQUTF8CHAR*, ZQINT32);
+/** The map from UTF-8 text keys to unsigned 32-bit values: declares
+ * ZQRTHashMapStr2UInt, ZQRTHashMapStr2UIntEntry,
+ * ZQRTHashMapStr2UIntHashFunc, ZQRTHashMapStr2UIntEqualsFunc and
+ * ZQRTHashMapStr2UIntCompareFunc. */
 ZQRT_HASHMAP_TYPES(ZQRTHashMapStr2UInt, const ZQUTF8CHAR*, const ZQUTF8CHAR*, ZQUINT32);
 
 /* ---- set-up ---- */

@@ -4,10 +4,12 @@
  *
  * Every function takes (value, buffer, buffer size in bytes, pad character)
  * and returns the length of the text written, or a negative status:
- *   RTXERR_INVALID_PARAM    null buffer or a size below 2 (or, with a pad
- *                           character, a size whose text length would not
- *                           fit an int);
- *   RTXERR_BUFFER_OVERFLOW  the digits, the sign and the NUL do not fit.
+ *
+ *     RTXERR_INVALID_PARAM    null buffer or a size below 2 (or, with a pad
+ *                             character, a size whose text length would not
+ *                             fit an int);
+ *     RTXERR_BUFFER_OVERFLOW  the digits, the sign and the NUL do not fit.
+ *
  * The buffer is not written when a status is returned.
  *
  * A pad character of 0 means none: the text is just the digits (and a

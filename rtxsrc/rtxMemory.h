@@ -7,6 +7,10 @@
  * be passed wherever a handle is taken.  Handles are typed void* so that a
  * context pointer converts to one without a cast in C and C++.
  *
+ * No heap function records an error in a context: the heap knows nothing
+ * of contexts, and its functions return a status or null.  A heap is used
+ * by one thread at a time, like the contexts that share it.
+ *
  * \file
  * \ingroup memory
  */
