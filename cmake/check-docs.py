@@ -167,6 +167,8 @@ def main():
               % len(missing), file=sys.stderr)
         for m in sorted(missing):
             print("  " + m, file=sys.stderr)
+        print("Describe each where it is declared, in a /** ... */ comment right above"
+              " it (or /**< ... */ after a field or constant).", file=sys.stderr)
         return 1
     print("check-docs: %d C names, %d classes, all documented" % (len(c_names), n_cls))
     return 0

@@ -54,13 +54,16 @@ ZQRT_API int rtxSocketListen(ZQRTSOCKET socket, int maxConnection);
    address and port, in host byte order, where the pointers are not null. */
 ZQRT_API int rtxSocketAccept(ZQRTSOCKET socket, ZQRTSOCKET* pNewSocket,
                              ZQIPADDR* destAddr, ZQIPPORT* destPort);
-/** host is a name or a dotted address. */
+/** Connects to host (a name or a dotted address) and port: 0, or
+   RTXERR_HOST_NOT_FOUND, RTXERR_CONN_REFUSED, RTXERR_UNREACHABLE or
+   another socket status. */
 ZQRT_API int rtxSocketConnect(ZQRTSOCKET socket, const char* host, ZQIPPORT port);
 /** Connects with a time-out in seconds; the socket is blocking again on
    return.  A time-out or a connection the peer refused gives -1. */
 ZQRT_API int rtxSocketConnectTimed(ZQRTSOCKET socket, const char* host, ZQIPPORT port,
                                    int nsecs);
-/** The platform select, its result unchanged. */
+/** The platform select, its result unchanged (a count, 0 on a time-out,
+   -1 with errno on failure). */
 ZQRT_API int rtxSocketSelect(int nfds, fd_set* readfds, fd_set* writefds,
                              fd_set* exceptfds, struct timeval* timeout);
 /** Sends all size bytes (a partial send is continued) or fails. */
@@ -78,7 +81,8 @@ ZQRT_API int rtxSocketAddrToStr(ZQIPADDR ipAddr, char* pbuf, size_t bufsize);
 /** Splits "prot://host:port" in place; the port is 80 for "http" without
    one, else 0.  A path after a host without port stays in the host text. */
 ZQRT_API int rtxSocketParseURL(char* url, char** protocol, char** address, int* port);
-/** Always 0. */
+/** Makes the socket blocking (value TRUE) or non-blocking.  Returns 0
+   always, also when the mode could not be changed. */
 ZQRT_API int rtxSocketSetBlocking(ZQRTSOCKET socket, ZQBOOL value);
 
 ZQRT_END_DECLS
