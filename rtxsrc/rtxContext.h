@@ -136,8 +136,11 @@ ZQRT_API const ZQUTF8CHAR* rtxCtxtPopTypeName(ZQCTXT* pctxt);
  * index.  With a stream it is the stream's position, or, for a stream that
  * cannot seek and reads through the context buffer, an offset from a mark
  * held in the buffer: from then on the buffer keeps the bytes from the mark
- * until a reset to position 0 ends it.  0, or the stream's failure
- * (RTXERR_NOT_SUPPORTED when it has no position), recorded. */
+ * until a reset to position 0 ends it.  Such a mark needs the context
+ * buffer to serve the stream already (after the first read through it):
+ * before that, a stream without positions (a socket) fails.  0, or the
+ * stream's failure (RTXERR_NOT_SUPPORTED when it has no position),
+ * recorded. */
 ZQRT_API int  rtxMarkPos(ZQCTXT* pctxt, ZQUINT32* ppos);
 
 /** Returns the cursor to a position from rtxMarkPos.  A reset to 0 of a
