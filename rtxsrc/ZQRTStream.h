@@ -78,8 +78,7 @@ public:
    virtual ZQRTCtxtPtr getContext() override;
    virtual ZQCTXT* getCtxtPtr() override;
    virtual ZQBOOL isOpened() override;
-   /** The context's error report, as ZQRTCtxtHolder gives it; with a
-       construction failure that is not in the list, its status text. */
+   /** The context's error report, as ZQRTCtxtHolder gives it. */
    /**@{*/
    virtual char* getErrorInfo() override;
    virtual char* getErrorInfo(char* buf, unsigned int& size) override;

@@ -145,7 +145,8 @@ ZQRT_API char* rtxErrGetTextBuf(ZQCTXT* pctxt, char* pbuf, size_t bufsiz);
 
 /** The report of rtxErrGetTextBuf.  With pbuf and pbufsize given it is
  * written into pbuf (*pbufsize bytes).  Otherwise it is written into a new
- * heap block big enough for the whole report, whose size is stored in
+ * heap block sized for the records (200 bytes and more per record and
+ * location; a report that does not fit is cut), whose size is stored in
  * *pbufsize when pbufsize is not null; the caller frees it with
  * rtxMemFreePtr (or leaves it to the heap).  Null when no memory is left. */
 ZQRT_API char* rtxErrGetText(ZQCTXT* pctxt, char* pbuf, size_t* pbufsize);

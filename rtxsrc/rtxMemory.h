@@ -213,8 +213,9 @@ ZQRT_API void* rtxMemHeapAutoPtrRef(void* ppvMemHeap, void* mem_p);
 ZQRT_API int   rtxMemHeapAutoPtrGetRefCount(void* ppvMemHeap, void* mem_p);
 /** Resizes an element to nbytes, in place where its neighbours allow, else
  * by a move to a new element (the old one is given back and a saved element
- * stays saved).  A null mem_p allocates.  Returns the data pointer, or null
- * when no memory is left; the old element is then unchanged. */
+ * stays saved).  A null mem_p allocates; a size of 0 frees mem_p and gives
+ * null.  Returns the data pointer, or null when no memory is left; the old
+ * element is then unchanged. */
 ZQRT_API void* rtxMemHeapRealloc(void* ppvMemHeap, void* mem_p, size_t nbytes);
 /** Gives back every element except those flagged RTMEM_SAVED; memory
  * blocks are kept for reuse (unless RTMH_FREEEMPTYBLOCKS), raw blocks given

@@ -137,9 +137,8 @@ ZQRT_API int rtxStreamRelease(ZQCTXT* pctxt);
  * cannot skip). */
 ZQRT_API int rtxStreamSkip(ZQCTXT* pctxt, ZQSIZE skipBytes);
 /** Marks the position, to return to it with rtxStreamReset while at most
- * readAheadLimit bytes are read; a pending mark position is kept across the
- * context buffer's refills.  0 or a status: RTXERR_INVALID_PARAM without a
- * stream, RTXERR_NOT_SUPPORTED when the stream cannot mark. */
+ * readAheadLimit bytes are read.  0 or a status: RTXERR_INVALID_PARAM
+ * without a stream, RTXERR_NOT_SUPPORTED when the stream cannot mark. */
 ZQRT_API int rtxStreamMark(ZQCTXT* pctxt, ZQSIZE readAheadLimit);
 /** Returns to the last mark: 0 or a status as rtxStreamMark. */
 ZQRT_API int rtxStreamReset(ZQCTXT* pctxt);
