@@ -146,9 +146,10 @@ ZQRT_API char* rtxErrGetTextBuf(ZQCTXT* pctxt, char* pbuf, size_t bufsiz);
 /** The report of rtxErrGetTextBuf.  With pbuf and pbufsize given it is
  * written into pbuf (*pbufsize bytes).  Otherwise it is written into a new
  * heap block of 200 bytes plus, for each record, 100 times (its
- * locations + 2) and, with an element path, 20 plus the path's length; its size is
- * stored in *pbufsize when pbufsize is not null; the caller frees it with
- * rtxMemFreePtr (or leaves it to the heap).  Null when no memory is left. */
+ * locations + 2) and, with an element path, 20 plus the path's length;
+ * its size is stored in *pbufsize when pbufsize is not null.  The caller
+ * frees the block with rtxMemFreePtr (or leaves it to the heap).  Null when
+ * no memory is left. */
 ZQRT_API char* rtxErrGetText(ZQCTXT* pctxt, char* pbuf, size_t* pbufsize);
 
 /** Prints one record to standard output: "ERROR: Status N", its message,
