@@ -23,7 +23,6 @@ add_custom_command(OUTPUT ${ZQRT_DOCS_DIR}/html/index.html ${ZQRT_DOCS_DIR}/xml/
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZQRT_DOCS_DIR}/html ${ZQRT_DOCS_DIR}/xml
   COMMAND ${DOXYGEN_EXECUTABLE} ${ZQRT_DOCS_DIR}/Doxyfile
   DEPENDS ${ZQRT_DOCS_SOURCES} ${CMAKE_SOURCE_DIR}/docs/Doxyfile.in
-          ${CMAKE_SOURCE_DIR}/examples
   WORKING_DIRECTORY ${ZQRT_DOCS_DIR}
   COMMENT "Building the reference manual in ${ZQRT_DOCS_DIR}/html"
   VERBATIM)
