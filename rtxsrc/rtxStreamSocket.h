@@ -10,6 +10,11 @@
  * module "rtxsrc/rtxStreamSocket"; the statuses of the socket functions
  * (rtxSocket.h) pass through unchanged.
  *
+ * A descriptor's recvTimeout (0 after attach) bounds each wait for bytes:
+ * a receive that gets none in that many seconds fails with RTXERR_SOCKET
+ * (the status a platform time-out has) and sets timedOut; the connection
+ * stays usable and can be closed as usual.
+ *
  * \file
  * \ingroup streams
  */
@@ -26,6 +31,8 @@ typedef struct ZQRTStreamSocketDesc {
    ZQCTXT*    pctxt;      /**< the context the stream belongs to */
    ZQRTSOCKET socket;     /**< the connected socket */
    ZQBOOL     ownSocket;  /**< closing the stream closes the socket */
+   ZQUINT32   recvTimeout; /**< seconds one receive may wait for bytes; 0 = without end */
+   ZQBOOL     timedOut;   /**< the last receive failed because that time passed */
 } ZQRTStreamSocketDesc;
 
 /** Attaches a connected socket; flags holds RTXSTRMF_INPUT, RTXSTRMF_OUTPUT
