@@ -100,7 +100,7 @@ typedef double   ZQREAL;      /**< Real value: a double. */
 #define RTXERR_INVALID_HEX          (-11)  /**< "Invalid hex string" */
 #define RTXERR_INVALID_REAL         (-12)  /**< "Invalid real value" */
 #define RTXERR_STRING_OVERFLOW      (-13)  /**< "Max items in sized character or binary string field exceeded" */
-#define RTXERR_BAD_VALUE            (-14)  /**< "Invalid value specification" */
+#define RTXERR_BAD_VALUE            (-14)  /**< an invalid value: one not allowed where it stands */
 #define RTXERR_TOO_DEEP             (-15)  /**< "Nesting level too deep" */
 #define RTXERR_CONSTRAINT           (-16)  /**< "Value constraint violation: field \%s, value \%s" */
 #define RTXERR_END_OF_FILE          (-17)  /**< "Unexpected end of file detected" */
