@@ -16,7 +16,7 @@
 
 ZQRT_BEGIN_DECLS
 
-/** Bit patterns of the special values as binary64. */
+/** Bit patterns of these special values as binary64. */
 /**@{*/
 #define RTX_PLUS_INFINITY_BITS  0x7FF0000000000000ULL
 #define RTX_MINUS_INFINITY_BITS 0xFFF0000000000000ULL
@@ -24,7 +24,7 @@ ZQRT_BEGIN_DECLS
 #define RTX_MINUS_ZERO_BITS     0x8000000000000000ULL
 /**@}*/
 
-/** The special values +INF, -INF, NaN and -0, built once from their bit
+/** Special values +INF, -INF, NaN and -0, built once from their bit
  * patterns on first use (safe on several threads). */
 /**@{*/
 ZQRT_API ZQREAL rtxGetPlusInfinity(void);
