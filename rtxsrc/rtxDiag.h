@@ -20,13 +20,11 @@
 
 ZQRT_BEGIN_DECLS
 
-/** Trace levels stored in the context's diagLevel. */
-/**@{*/
-#define RTXDIAG_ERROR   0
-#define RTXDIAG_WARNING 1
-#define RTXDIAG_INFO    2
-#define RTXDIAG_DEBUG   3
-/**@}*/
+/* Trace levels stored in the context's diagLevel. */
+#define RTXDIAG_ERROR   0   /**< trace level: errors only (messages marked ~E) */
+#define RTXDIAG_WARNING 1   /**< trace level: warnings too (~W) */
+#define RTXDIAG_INFO    2   /**< trace level: information too (~I) */
+#define RTXDIAG_DEBUG   3   /**< trace level: everything (~D) */
 
 /* ---- switches ---- */
 
