@@ -1,8 +1,8 @@
 /*
  * benchPerSink.h - asn1c's PER output for the benches: asn1c writes through
  * a 32-byte staging area and a flush callback; the callback appends to a
- * flat buffer, as a user collecting the output would.  Include after
- * per_support.h.
+ * flat buffer, as a user collecting the output would, and fails when the
+ * buffer is full.  Include after per_support.h.
  */
 #ifndef ZQRT_BENCH_PERSINK_H
 #define ZQRT_BENCH_PERSINK_H
@@ -19,6 +19,7 @@ struct PerSink {
    static int flush(const void* data, size_t size, void* key)
    {
       PerSink* s = static_cast<PerSink*>(key);
+      if (size > s->out.size() - s->used) return -1;
       memcpy(s->out.data() + s->used, data, size);
       s->used += size;
       return 0;

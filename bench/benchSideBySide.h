@@ -14,6 +14,9 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
 
 /* The calling thread's CPU time in nanoseconds. */
 inline double sideBySideNow()
@@ -68,6 +71,37 @@ void sideBySide(benchmark::State& state, int batch, Ours ours, Peer peer)
    state.counters["ours_ns"] = oursNs / calls;
    state.counters["peer_ns"] = peerNs / calls;
    state.counters["ratio"] = peerNs / oursNs;
+}
+
+/* N contenders, each one batch of work, in turns: every iteration runs each
+   batch once, and which goes first rotates from one iteration to the next.
+   Returns each contender's median batch time in nanoseconds, so that a
+   batch that a neighbour on the machine slowed down counts for neither
+   side. */
+template <size_t N>
+std::array<double, N> sideBySideMedians(benchmark::State& state,
+                                        const std::array<std::function<void()>, N>& batch)
+{
+   std::array<std::vector<double>, N> spans;
+   size_t turn = 0;
+   sideBySideClockCost();
+   for (auto _ : state) {
+      for (size_t k = 0; k < N; k++) {
+         size_t c = (turn + k) % N;
+         double t0 = sideBySideNow();
+         batch[c]();
+         spans[c].push_back(sideBySideSpan(t0, sideBySideNow()));
+      }
+      turn++;
+   }
+   std::array<double, N> med{};
+   for (size_t c = 0; c < N; c++) {
+      std::vector<double>& s = spans[c];
+      if (s.empty()) continue;
+      std::nth_element(s.begin(), s.begin() + (long)(s.size() / 2), s.end());
+      med[c] = s[s.size() / 2];
+   }
+   return med;
 }
 
 #endif

@@ -21,7 +21,10 @@
  *             fast paths really are in line at every site.
  *
  * Both sides are checked to give the same bytes before anything is timed.
- * ratio = asn1c time / our time: above 1 means zqrt is faster.
+ * Codec runs a batch of all messages on each side per iteration, which side
+ * goes first alternating, and reports the median batches per message.
+ * ratio = asn1c time / our time: above 1 means zqrt is faster.  The field
+ * mix of bench_fieldmix is the larger, generated form of FieldMix.
  */
 // bench-peers: asn1c_record
 #include "benchSideBySide.h"
@@ -467,43 +470,54 @@ struct CodecSetup {
    double avgBytes = 0;
 };
 
+/* Our batch of all messages and the peer's, in turns that alternate which
+   goes first; the counters are per message, from the median batches. */
+void batches(benchmark::State& state, const std::array<std::function<void()>, 2>& run)
+{
+   std::array<double, 2> med = sideBySideMedians<2>(state, run);
+   state.counters["ours_ns"] = med[0] / kMessages;
+   state.counters["peer_ns"] = med[1] / kMessages;
+   state.counters["ratio"] = med[1] / med[0];
+}
+
 template <bool Names>
 void runEncode(benchmark::State& state, CodecSetup& cs)
 {
    Ctxt ctx;
    std::vector<ZQOCTET> buf(1024), peerBuf(1024);
-   size_t i = 0, j = 0;
-   sideBySide(state, kMessages,
+   batches(state, {
       [&] {
-         benchmark::DoNotOptimize(zqrtEncode<Names>(ctx, cs.corpus.recs[i++ % kMessages], buf));
+         for (unsigned i = 0; i < kMessages; i++)
+            benchmark::DoNotOptimize(zqrtEncode<Names>(ctx, cs.corpus.recs[i], buf));
       },
       [&] {
 #ifdef ZQRT_HAVE_ASN1C_RECORD
-         benchmark::DoNotOptimize(asn1cEncode(cs.peerRecs[j++ % kMessages], peerBuf));
-#else
-         (void)j;
+         for (unsigned j = 0; j < kMessages; j++)
+            benchmark::DoNotOptimize(asn1cEncode(cs.peerRecs[j], peerBuf));
 #endif
-      });
+      },
+   });
 }
 
 template <bool Names>
 void runDecode(benchmark::State& state, CodecSetup& cs)
 {
    Ctxt ctx;
-   size_t i = 0, j = 0;
-   sideBySide(state, kMessages,
+   batches(state, {
       [&] {
-         ZRecord r;
-         benchmark::DoNotOptimize(zqrtDecode<Names>(ctx, cs.encoded[i++ % kMessages], &r));
-         rtxMemReset(&ctx.c);
+         for (unsigned i = 0; i < kMessages; i++) {
+            ZRecord r;
+            benchmark::DoNotOptimize(zqrtDecode<Names>(ctx, cs.encoded[i], &r));
+            rtxMemReset(&ctx.c);
+         }
       },
       [&] {
 #ifdef ZQRT_HAVE_ASN1C_RECORD
-         benchmark::DoNotOptimize(asn1cDecode(cs.encoded[j++ % kMessages]));
-#else
-         (void)j;
+         for (unsigned j = 0; j < kMessages; j++)
+            benchmark::DoNotOptimize(asn1cDecode(cs.encoded[j]));
 #endif
-      });
+      },
+   });
 }
 
 void Codec(benchmark::State& state)

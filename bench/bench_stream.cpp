@@ -1,13 +1,25 @@
+
+
 /*
  * bench_stream.cpp - byte access through streams against what a user would
  * write by hand: a 64 MiB file read with rtxReadBytes through a file stream
  * against fread, written with rtxWriteBytes against fwrite, and the same
  * through memory streams against memcpy, in requests of 1 to 65536 bytes.
  * The ratio counter is peer time / our time (above 1: ours is faster).
+ *
+ * FileReadWhole is the plain form of the file read: one file in the page
+ * cache, every batch opens it, reads all of it in 4096-byte requests into a
+ * destination at a given offset into a page, and closes it (ours:
+ * rtxStreamFileCreateReader, rtxReadBytes, rtxStreamClose; the peer: fopen,
+ * setvbuf with a 64 KiB buffer, fread, fclose; peer_page:1 puts that
+ * buffer on a page of its own, :0 takes it from malloc).  The two take turns, which
+ * one goes first alternating; the counters are the medians of the batches,
+ * and both sides must have read the file's bytes.
  */
 #include "benchSideBySide.h"
 #include "rtx.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +150,67 @@ void FileRead(benchmark::State& state)
    state.SetBytesProcessed((int64_t)(state.iterations() * kTotal));
 }
 
+/* A sum of the bytes at a few places of a request, for the check that
+   both readers saw the file. */
+inline ZQUINT64 sample(const ZQOCTET* p, size_t n)
+{
+   return (ZQUINT64)p[0] + p[n / 2] * 3u + p[n - 1] * 7u;
+}
+
+ZQUINT64 expectedSample(size_t n)
+{
+   ZQUINT64 s = 0;
+   for (size_t at = 0; at < kTotal; at += n) s += sample(source().data() + at, n);
+   return s;
+}
+
+void FileReadWhole(benchmark::State& state)
+{
+   const size_t n = 4096, offset = (size_t)state.range(0);
+   const std::string& path = inputFile(0);
+   const ZQUINT64 expect = expectedSample(n);
+   std::vector<ZQOCTET> space(2 * 4096 + n + offset);
+   ZQOCTET* dest = (ZQOCTET*)(((uintptr_t)space.data() + 4095) & ~(uintptr_t)4095) + offset;
+   // The peer's buffer as malloc gives it, or on a page of its own.
+   std::vector<char> peerSpace(64 * 1024 + 4096);
+   char* peerBuf = state.range(1) == 0 ? peerSpace.data()
+      : (char*)(((uintptr_t)peerSpace.data() + 4095) & ~(uintptr_t)4095);
+   ZQUINT64 oursSum = 0, peerSum = 0;
+   auto med = sideBySideMedians<2>(state, {
+      [&] {
+         ZQCTXT ctxt;
+         rtxInitContext(&ctxt);
+         if (rtxStreamFileCreateReader(&ctxt, path.c_str()) != 0) std::abort();
+         ZQUINT64 s = 0;
+         for (size_t done = 0; done < kTotal; done += n) {
+            if (rtxReadBytes(&ctxt, dest, (ZQSIZE)n) != 0) std::abort();
+            s += sample(dest, n);
+         }
+         if (rtxStreamClose(&ctxt) != 0) std::abort();
+         rtxFreeContext(&ctxt);
+         oursSum = s;
+      },
+      [&] {
+         FILE* fp = std::fopen(path.c_str(), "rb");
+         if (!fp || setvbuf(fp, peerBuf, _IOFBF, 64 * 1024) != 0) std::abort();
+         ZQUINT64 s = 0;
+         for (size_t done = 0; done < kTotal; done += n) {
+            if (std::fread(dest, 1, n, fp) != n) std::abort();
+            s += sample(dest, n);
+         }
+         std::fclose(fp);
+         peerSum = s;
+      },
+   });
+   if (oursSum != expect || peerSum != expect) {
+      state.SkipWithError("a reader did not read the file's bytes");
+      return;
+   }
+   state.counters["ours_ms"] = med[0] / 1e6;
+   state.counters["peer_ms"] = med[1] / 1e6;
+   state.counters["ratio"] = med[1] / med[0];
+}
+
 void FileWrite(benchmark::State& state)
 {
    const ZQSIZE n = (ZQSIZE)state.range(0);
@@ -213,6 +286,8 @@ void Sizes(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(FileRead)->Apply(Sizes);
+BENCHMARK(FileReadWhole)->ArgNames({"page_offset", "peer_page"})
+   ->ArgsProduct({{64, 0, 16, 1056}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(FileWrite)->Apply(Sizes);
 BENCHMARK(MemoryRead)->Apply(Sizes);
 BENCHMARK_TEMPLATE(MemoryWrite, false)->Apply(Sizes);
