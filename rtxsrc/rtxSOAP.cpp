@@ -505,6 +505,16 @@ static bool parseLength(const char* v, ZQUINT32* plen)
    return true;
 }
 
+/* True for the transfer coding "chunked": letters of either case, blanks
+   after it allowed (a value's trailing blanks are not part of it). */
+static bool isChunked(const char* v)
+{
+   for (const char* c = "chunked"; *c != 0; c++, v++)
+      if (lowerAscii((unsigned char)*v) != *c) return false;
+   while (*v == ' ' || *v == '\t') v++;
+   return *v == 0;
+}
+
 int rtxHttpParseHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value)
 {
    ZQCTXT* pctxt = pSoapConn->pctxt;
@@ -522,7 +532,7 @@ int rtxHttpParseHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value
       pSoapConn->contentLength = len;
    }
    else if (rtxHttpTagCmp(name, "Transfer-Encoding") == 0) {
-      if (strcmp(value, "chunked") == 0) pSoapConn->chunked = TRUE;
+      if (isChunked(value)) pSoapConn->chunked = TRUE;
    }
    else if (rtxHttpTagCmp(name, "SOAPAction") == 0) {
       char* action = rtxStrdup(pctxt, value);

@@ -60,7 +60,11 @@ typedef struct ZQRTSoapConn {
    ZQUINT32    contentLength;  /**< received body length (Content-Length or chunk total) */
    ZQUINT32    connectTimeout; /**< seconds per connection attempt (RTXSOAP_CONNECT_TIMEOUT) */
    ZQUINT32    recvTimeout;    /**< seconds a receive may wait for bytes; 0 (the default) =
-                                  without end.  Taken up by each receive call. */
+                                  without end.  Taken up by the connect or accept and
+                                  by each receive call while the context's stream is
+                                  the connection's socket stream (a layer stacked on
+                                  it keeps the value last taken, and its time-out is
+                                  reported as the socket stream's RTXERR_SOCKET). */
 } ZQRTSoapConn;
 
 /** Fills the record from the URL (which may be null) and makes sure the

@@ -129,6 +129,7 @@ TEST(SoapConn, InitSplitsTheUrl)
       EXPECT_EQ(0, conn.chunked);
       EXPECT_EQ(0u, conn.contentLength);
       EXPECT_EQ(15u, conn.connectTimeout);
+      EXPECT_EQ(0u, conn.recvTimeout);  // receives wait without end unless set
       EXPECT_NE(nullptr, ctx.get()->pStream);  // a stream record to attach to
    }
    // The host is held to 199 characters; the port and path behind a
@@ -268,6 +269,9 @@ TEST(SoapHeaders, ParseHdr)
       { 0, "Content-Length", "12x", RTXERR_HTTP, nullptr, 0, false, nullptr },
       { 0, "Transfer-Encoding", "chunked", 0, nullptr, 0, true, nullptr },
       { 0, "Transfer-Encoding", "gzip", 0, nullptr, 0, false, nullptr },
+      { 0, "Transfer-Encoding", "Chunked \t", 0, nullptr, 0, true, nullptr },
+      { 0, "Transfer-Encoding", "chunke", 0, nullptr, 0, false, nullptr },
+      { 0, "Transfer-Encoding", "chunkedx", 0, nullptr, 0, false, nullptr },
       { 0, "SOAPAction", "\"urn:x\"", 0, nullptr, 0, false, "\"urn:x\"" },
       { 1, "Content-Type", "application/soap+xml; action=\"urn:y\"", 0, nullptr, 0, false,
         "action=\"urn:y\"" },
