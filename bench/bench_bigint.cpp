@@ -1,7 +1,8 @@
 /*
- * bench_bigint.cpp - big integers of 64, 256 and 2048 bits beside GMP:
- * decimal text to value and back, two's-complement bytes to value and
- * back, multiplication and addition.
+ * bench_bigint.cpp - big integers of 64 to 4096 bits beside GMP: decimal
+ * and hex text to value and back, two's-complement bytes to value and
+ * back, multiplication and addition; decimal text both ways also at about
+ * 10,000, 30,000 and 100,000 digits, to show how the conversion grows.
  *
  * Both sides write into records kept across calls (ours on a context
  * heap, GMP's mpz_t), as a codec decoding many values would.  GMP has no
@@ -27,7 +28,7 @@ const int kBatch = 64;
 struct Fixture {
    ZQCTXT ctxt;
    ZQBigInt a, b, r;
-   std::string dec;
+   std::string dec, hex;
    std::vector<ZQOCTET> bytes;  /* two's complement of -a */
    std::vector<char> text;
    std::vector<ZQOCTET> out;
@@ -54,6 +55,8 @@ struct Fixture {
       text.resize((size_t)bits + 16);
       rtxBigIntToString(&ctxt, &a, 10, text.data(), text.size());
       dec = text.data();
+      rtxBigIntToString(&ctxt, &a, 16, text.data(), text.size());
+      hex = text.data();
       /* -a as two's-complement bytes. */
       ZQBigInt neg;
       rtxBigIntInit(&neg);
@@ -78,33 +81,42 @@ struct Fixture {
    }
 };
 
-void DecimalToValue(benchmark::State& state)
+/* Calls per timed batch: fewer for the long values. */
+int batchFor(int bits) { return bits > 20000 ? 1 : kBatch; }
+
+void TextToValue(benchmark::State& state, int radix)
 {
    Fixture f((int)state.range(0));
-   sideBySide(state, kBatch,
-      [&] { rtxBigIntSetStr(&f.ctxt, &f.r, f.dec.c_str(), 10); },
+   const std::string& text = radix == 16 ? f.hex : f.dec;
+   sideBySide(state, batchFor((int)state.range(0)),
+      [&] { rtxBigIntSetStr(&f.ctxt, &f.r, text.c_str(), radix); },
       [&] {
 #ifdef ZQRT_HAVE_GMP
-         mpz_set_str(f.gr, f.dec.c_str(), 10);
+         mpz_set_str(f.gr, text.c_str(), radix);
 #endif
       });
 }
 
-void ValueToDecimal(benchmark::State& state)
+void ValueToText(benchmark::State& state, int radix)
 {
    Fixture f((int)state.range(0));
-   sideBySide(state, kBatch,
+   sideBySide(state, batchFor((int)state.range(0)),
       [&] {
-         rtxBigIntToString(&f.ctxt, &f.a, 10, f.text.data(), f.text.size());
+         rtxBigIntToString(&f.ctxt, &f.a, radix, f.text.data(), f.text.size());
          benchmark::DoNotOptimize(f.text.data());
       },
       [&] {
 #ifdef ZQRT_HAVE_GMP
-         mpz_get_str(f.text.data(), 10, f.ga);
+         mpz_get_str(f.text.data(), radix, f.ga);
          benchmark::DoNotOptimize(f.text.data());
 #endif
       });
 }
+
+void DecimalToValue(benchmark::State& state) { TextToValue(state, 10); }
+void ValueToDecimal(benchmark::State& state) { ValueToText(state, 10); }
+void HexToValue(benchmark::State& state) { TextToValue(state, 16); }
+void ValueToHex(benchmark::State& state) { ValueToText(state, 16); }
 
 void BytesToValue(benchmark::State& state)
 {
@@ -177,11 +189,16 @@ void Add(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(DecimalToValue)->Arg(64)->Arg(256)->Arg(2048);
-BENCHMARK(ValueToDecimal)->Arg(64)->Arg(256)->Arg(2048);
-BENCHMARK(BytesToValue)->Arg(64)->Arg(256)->Arg(2048);
-BENCHMARK(ValueToBytes)->Arg(64)->Arg(256)->Arg(2048);
-BENCHMARK(Multiply)->Arg(64)->Arg(256)->Arg(2048);
-BENCHMARK(Add)->Arg(64)->Arg(256)->Arg(2048);
+/* 33220, 99658 and 332193 bits: about 10,000, 30,000 and 100,000 digits. */
+BENCHMARK(DecimalToValue)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096)
+   ->Arg(33220)->Arg(99658)->Arg(332193);
+BENCHMARK(ValueToDecimal)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096)
+   ->Arg(33220)->Arg(99658)->Arg(332193);
+BENCHMARK(HexToValue)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096);
+BENCHMARK(ValueToHex)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096);
+BENCHMARK(BytesToValue)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096);
+BENCHMARK(ValueToBytes)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096);
+BENCHMARK(Multiply)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096);
+BENCHMARK(Add)->Arg(64)->Arg(256)->Arg(2048)->Arg(4096);
 
 BENCHMARK_MAIN();

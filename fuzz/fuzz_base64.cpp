@@ -6,7 +6,8 @@
  * and the text holds no character outside the alphabet, white space and =;
  * then it gives the length-pass count, the same bytes into a caller's
  * buffer, and re-encoding those bytes decodes to them again.  Encoding the
- * input and decoding the text gives back the input.
+ * input and decoding the text gives back the input, with its padding or
+ * without it.
  */
 #include "rtx.h"
 
@@ -57,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if (rtxBase64GetBinDataLen(enc, (size_t)elen) != (int)size) abort();
    ZQOCTET* back = nullptr;
    if (rtxBase64DecodeData(&ctxt, enc, (size_t)elen, &back) != (int)size) abort();
+   if (size > 0 && memcmp(back, data, size) != 0) abort();
+   size_t bare = (size_t)elen;
+   while (bare > 0 && enc[bare - 1] == '=') bare--;
+   if (rtxBase64GetBinDataLen(enc, bare) != (int)size) abort();
+   if (rtxBase64DecodeData(&ctxt, enc, bare, &back) != (int)size) abort();
    if (size > 0 && memcmp(back, data, size) != 0) abort();
 
    rtxFreeContext(&ctxt);

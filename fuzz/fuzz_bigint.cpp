@@ -5,7 +5,8 @@
  * 16, or two's-complement bytes); the rest is its input.  Properties: no
  * crash; a value set from text prints back, in decimal and in its
  * two's-complement hex and binary, to text that sets the same value (octal
- * too for a non-negative value); bytes come back as their shortest form
+ * too for a non-negative value), each into a buffer of rtxBigIntDigitsNum
+ * + 1 bytes; bytes come back as their shortest form
  * and set the same value again.  The record starts on a small caller
  * buffer, so that growing out of it is exercised as well.
  */
@@ -24,7 +25,8 @@ void check(bool ok)
 /* Prints v in radix, sets a second record from that text and compares. */
 void roundTrip(ZQCTXT* pctxt, const ZQBigInt* v, int radix)
 {
-   size_t size = (size_t)rtxBigIntGetDataLen(v) * 8 + 16;
+   /* The digit bound holds every text: DigitsNum + 1 bytes must do. */
+   size_t size = (size_t)rtxBigIntDigitsNum(v, radix) + 1;
    char* text = (char*)malloc(size);
    check(rtxBigIntToString(pctxt, v, radix, text, size) == 0);
    ZQBigInt w;

@@ -105,6 +105,13 @@ inline size_t nextPadAt(const unsigned char* p, size_t from, size_t n)
    return e ? (size_t)((const unsigned char*)e - p) : n;
 }
 
+/* The trace line of a group too short to hold a byte, ended at offset. */
+inline void traceShortGroup(ZQCTXT* pctxt, size_t inGroup, size_t offset)
+{
+   rtxDiagPrint(pctxt, "invalid number of characters %d detected in "
+                "partial block at offset %d\n", (int)inGroup, (int)offset);
+}
+
 /* Walks the text as the decoder does, counting bytes.  pctxt only routes
    the trace line. */
 long long binDataLen(ZQCTXT* pctxt, const char* text, size_t nchars)
@@ -132,8 +139,7 @@ long long binDataLen(ZQCTXT* pctxt, const char* text, size_t nchars)
          if (!afterPad) {
             size_t inGroup = run % 4;
             if (inGroup < 2) {
-               rtxDiagPrint(pctxt, "invalid number of characters %d detected in "
-                            "partial block at offset %d\n", (int)inGroup, (int)i);
+               traceShortGroup(pctxt, inGroup, i);
                return RTXERR_INVALID_BASE64;
             }
             total += (long long)(run / 4) * 3 + (long long)(inGroup - 1);
@@ -147,7 +153,14 @@ long long binDataLen(ZQCTXT* pctxt, const char* text, size_t nchars)
       run++;
       i++;
    }
-   return total + (long long)(run / 4) * 3;
+   /* An unpadded last group of 2 or 3 characters holds 1 or 2 bytes; a
+      single character cannot hold one. */
+   size_t tail = run % 4;
+   if (tail == 1) {
+      traceShortGroup(pctxt, 1, nchars);
+      return RTXERR_INVALID_BASE64;
+   }
+   return total + (long long)(run / 4) * 3 + (long long)(tail ? tail - 1 : 0);
 }
 
 /* ---- the decoder ---- */
@@ -169,6 +182,29 @@ inline void put3(ZQOCTET* out, ZQUINT32 bits)
    out[0] = (ZQOCTET)(bits >> 16);
    out[1] = (ZQOCTET)(bits >> 8);
    out[2] = (ZQOCTET)bits;
+}
+
+/* The bytes of a group of inGroup (1 to 3) characters ended at offset by
+   = or by the end of the text: 2 characters carry 12 bits (8 used), 3
+   carry 18 (16 used), 1 cannot hold a byte (false, with its trace line). */
+inline bool putShortGroup(ZQCTXT* pctxt, ZQUINT32 acc, int inGroup, size_t offset,
+                          ZQOCTET** pout, ZQOCTET* outEnd)
+{
+   if (inGroup < 2) {
+      traceShortGroup(pctxt, (size_t)inGroup, offset);
+      return false;
+   }
+   ZQOCTET* out = *pout;
+   if (outEnd - out < inGroup - 1) return false;
+   if (inGroup == 2) {
+      *out++ = (ZQOCTET)(acc >> 4);
+   }
+   else {
+      *out++ = (ZQOCTET)(acc >> 10);
+      *out++ = (ZQOCTET)(acc >> 2);
+   }
+   *pout = out;
+   return true;
 }
 
 /* Decodes into out, which has room for the length the length pass gave;
@@ -225,21 +261,8 @@ long long decode(ZQCTXT* pctxt, const char* text, size_t nchars,
       }
       else if (c == '=') {
          if (!afterPad) {
-            if (inGroup < 2) {
-               rtxDiagPrint(pctxt, "invalid number of characters %d detected in "
-                            "partial block at offset %d\n", inGroup, (int)i);
+            if (!putShortGroup(pctxt, acc, inGroup, i, &out, outEnd))
                return RTXERR_INVALID_BASE64;
-            }
-            int nbytes = inGroup - 1;
-            if (outEnd - out < nbytes) return RTXERR_INVALID_BASE64;
-            /* 2 characters carry 12 bits (8 used), 3 carry 18 (16 used). */
-            if (inGroup == 2) {
-               *out++ = (ZQOCTET)(acc >> 4);
-            }
-            else {
-               *out++ = (ZQOCTET)(acc >> 10);
-               *out++ = (ZQOCTET)(acc >> 2);
-            }
             acc = 0;
             inGroup = 0;
             afterPad = true;
@@ -252,6 +275,8 @@ long long decode(ZQCTXT* pctxt, const char* text, size_t nchars,
       }
       i++;
    }
+   if (inGroup > 0 && !putShortGroup(pctxt, acc, inGroup, nchars, &out, outEnd))
+      return RTXERR_INVALID_BASE64;
    return out - start;
 }
 

@@ -5,8 +5,10 @@
  * Decoding skips white space (0x09-0x0D, 0x20) anywhere.  Characters are
  * taken four to a group; = may close a group of 2 or 3 characters (giving
  * 1 or 2 bytes), after which any run of = is skipped and a new group
- * starts, so several padded blocks may follow one another.  A trailing
- * group of 1 to 3 characters without = gives no bytes and is not an error.
+ * starts, so several padded blocks may follow one another.  A last group
+ * of 2 or 3 characters without = gives its 1 or 2 bytes, as unpadded
+ * Base64 does; a last group of a single character is RTXERR_INVALID_BASE64.
+ * Encoding always pads.
  */
 #ifndef RTXBASE64_H
 #define RTXBASE64_H
@@ -23,7 +25,7 @@ ZQRT_API int rtxBase64EncodeData(ZQCTXT* pctxt, const ZQOCTET* data,
                                  size_t nbytes, char** ppText);
 
 /* The number of bytes nchars characters of text decode to, or
-   RTXERR_INVALID_BASE64 for a misplaced =.  Only the count of characters
+   RTXERR_INVALID_BASE64 for a misplaced = or a lone last character.  Only the count of characters
    and the places of = are looked at, not the characters themselves. */
 ZQRT_API int rtxBase64GetBinDataLen(const char* text, size_t nchars);
 

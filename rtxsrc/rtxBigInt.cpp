@@ -4,8 +4,10 @@
  *
  * Text is checked whole before the record is touched, so bad text leaves
  * the value the record had.  Decimal text is taken and written a limb's
- * worth of digits at a time (19 with 64-bit limbs, 9 with 32-bit ones);
- * octal, hex and binary digits map straight onto bits.
+ * worth of digits at a time (19 with 64-bit limbs, 9 with 32-bit ones),
+ * through the subquadratic base conversion of rtxBigIntRadix, so that a
+ * long value costs no quadratic time; octal, hex and binary digits map
+ * straight onto bits, through a table of digit values.
  */
 #include "rtxBigIntPriv.h"
 #include "rtxContext.h"
@@ -27,45 +29,6 @@ const int kByteRadix[9] = { 0, 256, 0, 0, 64, 100, 0, 0, 256 };
 
 inline bool isWhiteSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
-/* ---- decimal chunks ---- */
-
-#if defined(__SIZEOF_INT128__)
-const unsigned kDecChunk = 19;
-const Limb kDecBase = 10000000000000000000ull;  /* 10^19, top bit set */
-/* floor((2^128 - 1) / kDecBase) - 2^64: the reciprocal for dividing a
-   two-limb number by the normalised kDecBase with two multiplications
-   (Moller and Granlund, "Improved division by invariant integers"). */
-const Limb kDecInverse = (Limb)(~(DLimb)0 / kDecBase);
-
-/* (hi * 2^64 + lo) / kDecBase for hi < kDecBase; *rem gets the remainder. */
-inline Limb divDecBase(Limb hi, Limb lo, Limb* rem)
-{
-   DLimb q = (DLimb)kDecInverse * hi + (((DLimb)hi << 64) | lo);
-   Limb q1 = (Limb)(q >> 64) + 1, q0 = (Limb)q;
-   Limb r = lo - q1 * kDecBase;
-   if (r > q0) {
-      q1--;
-      r += kDecBase;
-   }
-   if (r >= kDecBase) {
-      q1++;
-      r -= kDecBase;
-   }
-   *rem = r;
-   return q1;
-}
-#else
-const unsigned kDecChunk = 9;
-const Limb kDecBase = 1000000000u;
-
-inline Limb divDecBase(Limb hi, Limb lo, Limb* rem)
-{
-   DLimb u = ((DLimb)hi << 32) | lo;
-   *rem = (Limb)(u % kDecBase);
-   return (Limb)(u / kDecBase);
-}
-#endif
-
 const char kHex[] = "0123456789abcdef";
 
 /* Writes the kDecChunk digits of v (below kDecBase) ending just before
@@ -82,33 +45,74 @@ inline char* putChunk(char* end, Limb v)
    return end;
 }
 
-/* Upper bound of the characters (NUL included) of each text form. */
-ZQUINT64 textBound(const ZQBigInt* pInt, int radix)
+/* Most characters (NUL excluded) that the text of any value with pInt's
+   length and sign has, counted from the length alone, in exact integer
+   arithmetic.  A value of L magnitude bytes has at most L + 1 bytes of
+   two's complement, and below 256^L at most floor(8 L log10 2) + 1
+   decimal digits; 30103 / 100000 is above log10 2.  Never below the
+   classic (L + 1) * 8192 / bits-per-digit figure. */
+ZQUINT64 digitsBound(const ZQBigInt* pInt, int radix)
 {
-   ZQUINT64 n = rtxiBigIntDataLen(pInt);
+   const ZQUINT64 len = isZero(pInt) ? 0 : pInt->length;
+   ZQUINT64 n;
    switch (radix) {
-   case 16: return 2 * n + 1;
-   case 2: return 8 * n + 1;
-   case 8: return (8 * n + 2) / 3 + 2;
-   default: return n * 2409 / 1000 + 4;  /* 8 log10(2) < 2.409, sign, NUL */
+   case 16: n = 2 * (len + 1); break;
+   case 2: n = 8 * (len + 1); break;
+   case 8:
+      n = (8 * (len + 1) + 2) / 3;
+      n += n % 2;
+      break;
+   default: n = 8 * len * 30103 / 100000 + 1 + (len > 0 && pInt->sign < 0 ? 1 : 0); break;
    }
+   const ZQUINT64 classic = (len + 1) * 8192 / (ZQUINT64)kBitsPerDigit[radix / 2];
+   return n > classic ? n : classic;
 }
 
 /* ---- text to value ---- */
 
-int digitValue(unsigned char c)
-{
-   if (c >= '0' && c <= '9') return c - '0';
-   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-   return 99;
-}
+/* The value of each byte as a digit (0-9, a-f, A-F), 0xFF for the others:
+   one load per digit and no branch on its class. */
+struct DigitTable {
+   ZQOCTET v[256];
+   constexpr DigitTable() : v()
+   {
+      for (int c = 0; c < 256; c++)
+         v[c] = (ZQOCTET)((c >= '0' && c <= '9') ? c - '0'
+                        : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                        : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 0xFF);
+   }
+};
+constexpr DigitTable kDigit;
 
+inline unsigned digitValue(unsigned char c) { return kDigit.v[c]; }
+
+/* True when every byte is a digit of the radix (a power of two or 10).
+   For a power of two the OR of the values stays below the radix exactly
+   when each does; for 10 the values are checked against 9 together. */
 bool allDigits(const char* p, const char* e, int radix)
 {
-   for (; p < e; p++)
-      if (digitValue((unsigned char)*p) >= radix) return false;
-   return true;
+   const unsigned char* q = (const unsigned char*)p;
+   const size_t n = (size_t)(e - p);
+   if (radix == 10) {
+      /* Eight at a time: a byte x - '0' is at most 9 exactly when neither
+         it nor it + 0x76 has its top bit set (a borrow or carry between
+         bytes arises only from a byte that already fails). */
+      const ZQUINT64 zeros = 0x3030303030303030ull, up = 0x7676767676767676ull;
+      const ZQUINT64 tops = 0x8080808080808080ull;
+      ZQUINT64 bad = 0;
+      size_t i = 0;
+      for (; i + 8 <= n; i += 8) {
+         ZQUINT64 v;
+         memcpy(&v, q + i, 8);
+         v -= zeros;
+         bad |= (v | (v + up)) & tops;
+      }
+      for (; i < n; i++) bad |= (unsigned)(q[i] - '0') > 9u;
+      return bad == 0;
+   }
+   unsigned acc = 0;
+   for (size_t i = 0; i < n; i++) acc |= kDigit.v[q[i]];
+   return acc < (unsigned)radix;
 }
 
 void setZero(ZQBigInt* pInt)
@@ -128,17 +132,26 @@ int parsePow2(ZQCTXT* pctxt, ZQBigInt* pInt, const char* p, const char* e, int r
    if (len > RTX_BIGINT_MAX_LENGTH || !rtxiBigIntReserve(pctxt, pInt, (size_t)len))
       return RTXERR_NO_MEMORY;
    ZQOCTET* m = pInt->magnitude;
-   size_t pos = (size_t)len;
-   unsigned acc = 0, nacc = 0;
-   for (const char* q = e; q > p;) {
-      acc |= (unsigned)digitValue((unsigned char)*--q) << nacc;
-      nacc += bits;
-      if (nacc == 8) {
-         m[--pos] = (ZQOCTET)acc;
-         acc = nacc = 0;
-      }
+   const unsigned char* q = (const unsigned char*)p;
+   if (radix == 16) {
+      /* Two digits a byte; an odd count puts the first digit alone in the
+         low half of byte 0. */
+      size_t i = 0, k = 0;
+      if (ndig % 2) m[k++] = (ZQOCTET)digitValue(q[i++]);
+      for (; i < ndig; i += 2) m[k++] = (ZQOCTET)(digitValue(q[i]) << 4 | digitValue(q[i + 1]));
    }
-   if (nacc > 0) m[--pos] = (ZQOCTET)acc;
+   else {
+      size_t pos = (size_t)len;
+      unsigned acc = 0, nacc = 0;
+      for (size_t i = ndig; i-- > 0;) {
+         acc |= (unsigned)(q[i] - '0') << nacc;
+         if (++nacc == 8) {
+            m[--pos] = (ZQOCTET)acc;
+            acc = nacc = 0;
+         }
+      }
+      if (nacc > 0) m[--pos] = (ZQOCTET)acc;
+   }
    pInt->length = (ZQUINT32)len;
    pInt->sign = 1;
    if (m[0] > 127 && *p != '0') rtxBigIntNegate(pInt);
@@ -178,34 +191,53 @@ int parseOctal(ZQCTXT* pctxt, ZQBigInt* pInt, const char* p, const char* e, int 
    return 0;
 }
 
+/* The n digits at p as decimal chunks, little-endian: chunk 0 holds the
+   last kDecChunk digits, the top chunk what is left over. */
+/* The value of the eight digits at p, the first the most significant:
+   digit pairs, then quads, then the whole, each step one multiplication
+   that adds the upper part times the power of ten onto the lower. */
+inline ZQUINT32 eightDigits(const char* p)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+   ZQUINT64 v;
+   memcpy(&v, p, 8);
+   v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+   v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+   return (ZQUINT32)((v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
+#else
+   ZQUINT32 v = 0;
+   for (int i = 0; i < 8; i++) v = v * 10 + (ZQUINT32)(p[i] - '0');
+   return v;
+#endif
+}
+
+void digitsToChunks(const char* p, size_t n, Limb* c)
+{
+   size_t k = (n + kDecChunk - 1) / kDecChunk;
+   size_t len = n - (k - 1) * kDecChunk;
+   const char* q = p;
+   while (k-- > 0) {
+      Limb v = 0;
+      for (; len >= 8; len -= 8, q += 8) v = v * 100000000u + eightDigits(q);
+      for (; len > 0; len--, q++) v = v * 10 + (Limb)(*q - '0');
+      c[k] = v;
+      len = kDecChunk;
+   }
+}
+
 int parseDecimal(ZQCTXT* pctxt, ZQBigInt* pInt, const char* p, const char* e, int sign)
 {
    const size_t nd = (size_t)(e - p);
    const ZQUINT64 len = decimalLength(nd, 10);
    if (len > RTX_BIGINT_MAX_LENGTH) return RTXERR_NO_MEMORY;
-   Scratch<Limb, 128> work(pctxt);
-   if (!work.reserve(limbsFor((size_t)len))) return RTXERR_NO_MEMORY;
-   Limb* w = work.get();
-   size_t nl = 0;
-   /* value = value * 10^kDecChunk + chunk, the first chunk taking what is
-      left over so that every later one is whole. */
-   size_t first = nd % kDecChunk;
-   if (first == 0) first = kDecChunk;
-   for (const char* q = p; q < e;) {
-      const char* end = q == p ? q + first : q + kDecChunk;
-      Limb chunk = 0;
-      for (; q < end; q++) chunk = chunk * 10 + (Limb)(*q - '0');
-      Limb carry = chunk;
-      for (size_t i = 0; i < nl; i++) {
-         DLimb t = (DLimb)w[i] * kDecBase + carry;
-         w[i] = (Limb)t;
-         carry = (Limb)(t >> kLimbBits);
-      }
-      if (carry != 0) w[nl++] = carry;
-   }
-   if (!rtxiBigIntReserve(pctxt, pInt, (size_t)len)) return RTXERR_NO_MEMORY;
-   size_t nb = limbsByteLen(w, nl);
-   limbsToBytes(w, nb, pInt->magnitude);
+   const size_t nc = (nd + kDecChunk - 1) / kDecChunk;
+   Scratch<Limb, 128> chunks(pctxt), limbs(pctxt);
+   if (!chunks.reserve(nc) || !limbs.reserve(nc)) return RTXERR_NO_MEMORY;
+   digitsToChunks(p, nd, chunks.get());
+   long long nl = rtxiChunksToLimbs(pctxt, chunks.get(), nc, limbs.get(), nc);
+   if (nl < 0 || !rtxiBigIntReserve(pctxt, pInt, (size_t)len)) return RTXERR_NO_MEMORY;
+   size_t nb = limbsByteLen(limbs.get(), (size_t)nl);
+   limbsToBytes(limbs.get(), nb, pInt->magnitude);
    pInt->length = (ZQUINT32)nb;
    pInt->sign = sign;
    return 0;
@@ -214,33 +246,32 @@ int parseDecimal(ZQCTXT* pctxt, ZQBigInt* pInt, const char* p, const char* e, in
 /* ---- value to text ---- */
 
 /* Decimal digits of |pInt| (non-zero) written backwards ending at end;
-   returns the start.  end has room for textBound digits. */
-char* decimalDigits(const ZQBigInt* pInt, Limb* w, char* end)
+   returns the start, or null when the heap has no room for the work
+   space.  end has room for digitsBound digits. */
+char* decimalDigits(ZQCTXT* pctxt, const ZQBigInt* pInt, char* end)
 {
-   size_t nl = bytesToLimbs(pInt->magnitude, pInt->length, w);
-   while (nl > 0 && w[nl - 1] == 0) nl--;
+   const size_t n = limbsFor(pInt->length);
+   const size_t room = n + n / 8 + 2;
+   Scratch<Limb, 128> limbs(pctxt), chunks(pctxt);
+   if (!limbs.reserve(n) || !chunks.reserve(room)) return nullptr;
+   bytesToLimbs(pInt->magnitude, pInt->length, limbs.get());
+   long long nc = rtxiLimbsToChunks(pctxt, limbs.get(), n, chunks.get(), room);
+   if (nc <= 0) return nullptr;
+   const Limb* c = chunks.get();
    char* s = end;
-   while (nl > 0) {
-      Limb rem = 0;
-      for (size_t i = nl; i-- > 0;) w[i] = divDecBase(rem, w[i], &rem);
-      if (w[nl - 1] == 0) nl--;
-      if (nl > 0) {
-         s = putChunk(s, rem);
-      }
-      else {
-         /* The leading chunk: no padding zeros. */
-         for (; rem >= 100; rem /= 100) {
-            s -= 2;
-            memcpy(s, rtxiDigitPairs + 2 * (rem % 100), 2);
-         }
-         if (rem >= 10) {
-            s -= 2;
-            memcpy(s, rtxiDigitPairs + 2 * rem, 2);
-         }
-         else {
-            *--s = (char)('0' + rem);
-         }
-      }
+   for (size_t k = 0; k + 1 < (size_t)nc; k++) s = putChunk(s, c[k]);
+   /* The leading chunk: no padding zeros. */
+   Limb top = c[nc - 1];
+   for (; top >= 100; top /= 100) {
+      s -= 2;
+      memcpy(s, rtxiDigitPairs + 2 * (top % 100), 2);
+   }
+   if (top >= 10) {
+      s -= 2;
+      memcpy(s, rtxiDigitPairs + 2 * top, 2);
+   }
+   else {
+      *--s = (char)('0' + top);
    }
    return s;
 }
@@ -315,13 +346,12 @@ int toStringDecimal(ZQCTXT* pctxt, const ZQBigInt* pInt, char* str, size_t bufsi
       memcpy(str, "0", 2);
       return 0;
    }
-   const size_t bound = (size_t)textBound(pInt, 10);
-   Scratch<Limb, 128> work(pctxt);
+   const size_t bound = (size_t)digitsBound(pInt, 10);
    Scratch<char, 1024> text(pctxt);
-   if (!work.reserve(limbsFor(pInt->length)) || !text.reserve(bound))
-      return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
+   if (!text.reserve(bound)) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
    char* end = text.get() + bound;
-   char* s = decimalDigits(pInt, work.get(), end);
+   char* s = decimalDigits(pctxt, pInt, end);
+   if (s == nullptr) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
    if (pInt->sign < 0) *--s = '-';
    size_t len = (size_t)(end - s);
    if (len + 1 > bufsize) return LOG_RTERRNEW(pctxt, RTXERR_STRING_OVERFLOW);
@@ -522,8 +552,7 @@ int rtxBigIntGetData(ZQCTXT* pctxt, const ZQBigInt* pInt, ZQOCTET* buffer, size_
 int rtxBigIntDigitsNum(const ZQBigInt* pInt, int radix)
 {
    if (pInt == nullptr || (radix != 2 && radix != 8 && radix != 10 && radix != 16)) return 0;
-   int bpd = kBitsPerDigit[radix / 2];
-   ZQUINT64 n = ((ZQUINT64)pInt->length + 1) * 8192 / (ZQUINT64)bpd;
+   ZQUINT64 n = digitsBound(pInt, radix);
    return n > INT_MAX ? INT_MAX : (int)n;
 }
 
@@ -552,11 +581,8 @@ int rtxBigIntPrint(const char* name, const ZQBigInt* pInt, int radix)
    ZQCTXT ctxt;
    int stat = rtxInitContext(&ctxt);
    if (stat != 0) return stat;
-   /* Room for the longest text of the value: the digit bound alone falls
-      short for some negative values (-129 is 177577 in octal). */
-   ZQUINT64 size = pInt != nullptr ? textBound(pInt, radix) : 1;
-   ZQUINT64 dn = (ZQUINT64)rtxBigIntDigitsNum(pInt, radix) + 1;
-   if (dn > size) size = dn;
+   ZQUINT64 size = pInt != nullptr && rtxBigIntDigitsNum(pInt, radix) > 0
+                      ? digitsBound(pInt, radix) + 1 : 1;
    char* text = size <= SIZE_MAX ? (char*)rtxMemHeapAlloc(&ctxt, (size_t)size) : nullptr;
    if (text == nullptr) {
       stat = RTXERR_NO_MEMORY;

@@ -83,9 +83,12 @@ ZQRT_API int rtxBigIntGetDataLen(const ZQBigInt* pInt);
 ZQRT_API int rtxBigIntGetData(ZQCTXT* pctxt, const ZQBigInt* pInt,
                               ZQOCTET* buffer, size_t bufsize);
 
-/* (length + 1) * 8192 / rtxBigIntBitsPerDigit(radix / 2) for radix 2, 8,
-   10 and 16 (0 for another radix): a bound of the digits; saturates at the
-   largest int. */
+/* An upper bound of the characters rtxBigIntToString writes for the value
+   in radix 2, 8, 10 or 16, its sign included and the NUL not (so a buffer
+   of the result + 1 bytes always holds the text); 0 for another radix.
+   It depends only on the length and the sign, is never below
+   (length + 1) * 8192 / rtxBigIntBitsPerDigit(radix / 2), and saturates
+   at the largest int. */
 ZQRT_API int rtxBigIntDigitsNum(const ZQBigInt* pInt, int radix);
 
 /* Text of the value with a NUL:

@@ -118,6 +118,43 @@ inline void negateBytes(const ZQOCTET* src, size_t n, ZQOCTET* dst)
    }
 }
 
+/* Decimal chunks: the most decimal digits a limb holds whole, and their
+   base D = 10^kDecChunk. */
+#if defined(__SIZEOF_INT128__)
+const unsigned kDecChunk = 19;
+const Limb kDecBase = 10000000000000000000ull;
+const unsigned kDecShift = 0;  /* D has its top bit set */
+#else
+const unsigned kDecChunk = 9;
+const Limb kDecBase = 1000000000u;
+const unsigned kDecShift = 2;  /* 4 D has its top bit set */
+#endif
+const Limb kDecNorm = kDecBase << kDecShift;
+/* floor((B^2 - 1) / kDecNorm) - B: the reciprocal that divides a two-limb
+   number by the normalised base with two multiplications (Moller and
+   Granlund, "Improved division by invariant integers"). */
+const Limb kDecInverse = (Limb)(~(DLimb)0 / kDecNorm);
+
+/* (hi * B + lo) / D for hi < D; *rem gets the remainder. */
+inline Limb rtxiDivDecBase(Limb hi, Limb lo, Limb* rem)
+{
+   const Limb u1 = (hi << kDecShift) | (lo >> (kLimbBits - 1 - kDecShift) >> 1);
+   const Limb u0 = lo << kDecShift;
+   DLimb q = (DLimb)kDecInverse * u1 + (((DLimb)u1 << kLimbBits) | u0);
+   Limb q1 = (Limb)(q >> kLimbBits) + 1, q0 = (Limb)q;
+   Limb r = u0 - q1 * kDecNorm;
+   if (r > q0) {
+      q1--;
+      r += kDecNorm;
+   }
+   if (r >= kDecNorm) {
+      q1++;
+      r -= kDecNorm;
+   }
+   *rem = r >> kDecShift;
+   return q1;
+}
+
 /* Work space: on the stack up to N elements, else from the context heap. */
 template <typename T, size_t N> class Scratch {
 public:
@@ -165,6 +202,16 @@ void rtxiBigIntTwosComplement(const ZQBigInt* pInt, ZQUINT32 dataLen, ZQOCTET* o
 
 /* rtxBigIntGetDataLen as an unsaturated count. */
 ZQUINT64 rtxiBigIntDataLen(const ZQBigInt* pInt);
+
+/* Base conversion between decimal chunks (base 10^kDecChunk) and binary
+   limbs, both little-endian, in M(n) log n time.  ChunksToLimbs needs
+   outRoom >= n, LimbsToChunks outRoom >= n + n / 8 + 2.  They return the
+   limbs or chunks written (no leading zero), or -1 when the context heap
+   has no room for the work space. */
+long long rtxiChunksToLimbs(ZQCTXT* pctxt, const zqrt_bigint::Limb* chunks, size_t n,
+                            zqrt_bigint::Limb* out, size_t outRoom);
+long long rtxiLimbsToChunks(ZQCTXT* pctxt, const zqrt_bigint::Limb* limbs, size_t n,
+                            zqrt_bigint::Limb* out, size_t outRoom);
 
 /* Sets from text without recording a failure. */
 int rtxiBigIntParse(ZQCTXT* pctxt, ZQBigInt* pInt, const char* text, size_t n,

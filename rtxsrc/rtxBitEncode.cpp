@@ -14,6 +14,7 @@
 #include "rtxErrPriv.h"
 #include "rtxBuffer.h"
 #include "rtxStream.h"
+#include "rtxStreamLayerPriv.h"
 #include "rtxStreamPriv.h"
 
 #include <string.h>
@@ -138,7 +139,8 @@ static int encAligned(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits)
             // the stream; the last byte goes through the buffer.
             stat = rtxStreamWrite(pctxt, data, n - 1);
             if (stat < 0) return LOG_RTERR(pctxt, stat);
-            pctxt->pStream->bytesProcessed += n - 1;  // offset of the buffer's first byte
+            // The offset of the buffer's first byte (a layer counts it itself).
+            if (!rtxiStreamIsBufLayer(pctxt->pStream)) pctxt->pStream->bytesProcessed += n - 1;
             data += n - 1;
             nbits -= (n - 1) * 8u;
             n = 1;

@@ -100,7 +100,9 @@ int rtxCheckOutputBuffer(ZQCTXT* pctxt, ZQSIZE nbytes)
 
    if (rtxiStreamMode(pctxt)) {
       ZQRTSTREAM* pStream = pctxt->pStream;
-      if (pStream->kind == RTXSTREAM_DIRECTBUF) {
+      // The two layers that work in the buffer write it out themselves
+      // (their write would take held bytes for new ones).
+      if (rtxiStreamIsBufLayer(pStream)) {
          int stat = rtxStreamFlush(pctxt);
          if (stat < 0) return LOG_RTERR(pctxt, stat);
       }

@@ -25,8 +25,12 @@
 
 /* In-line fast paths of hot calls (bits, small byte moves).  They are
  * forced in line: in call-heavy code GCC otherwise keeps them as separate
- * functions, and the call costs more than the path. */
-#if defined(__GNUC__)
+ * functions, and the call costs more than the path.  Not in a build without
+ * optimisation: there the compiler would copy each path in whole, branches
+ * it cannot rule out included, and warn about what those would do with the
+ * call's arguments (a large request the path never takes); a debugger's
+ * build is better served by plain calls anyway. */
+#if defined(__GNUC__) && defined(__OPTIMIZE__)
 #  define ZQRT_FAST_INLINE static inline __attribute__((always_inline))
 #else
 #  define ZQRT_FAST_INLINE static inline

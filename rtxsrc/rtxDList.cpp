@@ -189,11 +189,12 @@ static inline bool ownData(const ZQRTDListNode* p) {
    return p->data != nullptr && (char*)p->data != (char*)p + RTX_DLIST_NODE_DATA_OFFSET;
 }
 
-// Frees the data of the list's nodes, each block once however many nodes
-// hold it: a value shared by several entries goes back to the heap once.
+// Frees the data of the list's nodes, one reference per node: a value that
+// several entries hold and share by reference count loses one count per
+// entry, and a block gone with an earlier entry is not freed again.
 static void freeListData(ZQCTXT* pctxt, const ZQRTDList* pList) {
-   rtxiFreeNodeDataOnce(
-      pList->head, ownData, [pctxt](void* d) { rtxMemFreePtr(pctxt, d); },
+   rtxiFreeNodeData(
+      pList->head, true, ownData, [pctxt](void* d) { return rtxMemFreePtr(pctxt, d); },
       [pctxt](size_t nbytes) { return rtxMemHeapSysAlloc(pctxt, nbytes); },
       [pctxt](void* v) { rtxMemHeapSysFreePtr(pctxt, v); });
 }

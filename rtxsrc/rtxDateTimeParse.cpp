@@ -8,6 +8,7 @@
  */
 #include "rtxDateTime.h"
 #include "rtxDateTimePriv.h"
+#include "rtxDecimalToDoublePriv.h"
 
 /* The steps are small and the dateTime parser runs them all in a row:
    inlined, the cursor stays in registers instead of memory. */
@@ -150,18 +151,20 @@ DT_INLINE int timePart(Cursor& c, ZQNumDateTime* v)
    if (mm > 59) return RTXERR_BAD_VALUE;
    if ((stat = expect(c, ':')) != 0) return stat;
    if ((stat = twoDigits(c, &ss)) != 0) return stat;
-   double fraction = 0.0;
+   /* The seconds and their fraction digits, as many as stand there, read
+      as one decimal number: the nearest double to it. */
+   const ZQUTF8CHAR* secDigits = c.p + c.pos - 2;
+   const ZQUTF8CHAR* fracDigits = nullptr;
+   size_t nFrac = 0;
+   ZQUINT64 w = ss;
    if (c.more() && c.p[c.pos] == '.') {
       c.pos++;
       if (!c.more()) return RTXERR_INVALID_FORMAT;
-      double scale = 0.1;
-      while (c.isDigitAt(c.pos)) {
-         fraction += (c.p[c.pos] - '0') * scale;
-         scale *= 0.1;
-         c.pos++;
-      }
+      fracDigits = c.p + c.pos;
+      nFrac = (size_t)(rtxiScanManyDigits(fracDigits, c.p + c.len, &w) - fracDigits);
+      c.pos += nFrac;
    }
-   double second = ss + fraction;
+   double second = rtxiDecimalToDouble(secDigits, 2, fracDigits, nFrac, 0, w);
    if (second >= 60.0) return RTXERR_BAD_VALUE;
    v->hour = (ZQUINT8)hh;
    v->minute = (ZQUINT8)mm;

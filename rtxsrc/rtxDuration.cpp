@@ -54,23 +54,32 @@ int rtxMSecsToDuration(ZQINT32 msecs, char* buffer, size_t bufsize)
    else if (ms <= 99) prefix = (seconds == 0) ? "0.0" : ".0";
    else prefix = (seconds == 0) ? "0." : ".";
 
-   if (bufsize == 0) return 0;
-   buffer[0] = 0;
-   if (msecs < 0) rtxStrcat(buffer, bufsize, "-");
-   rtxStrcat(buffer, bufsize, "P");
-   if (years > 0) appendNumber(buffer, bufsize, years, "Y");
-   if (months > 0) appendNumber(buffer, bufsize, months, "M");
-   if (days > 0) appendNumber(buffer, bufsize, days, "D");
-   if (hours == 0 && minutes == 0 && seconds == 0 && ms == 0 && msecs != 0) return 0;
-
-   rtxStrcat(buffer, bufsize, "T");
-   if (hours > 0) appendNumber(buffer, bufsize, hours, "H");
-   if (minutes > 0) appendNumber(buffer, bufsize, minutes, "M");
-   if (seconds > 0) appendNumber(buffer, bufsize, seconds, nullptr);
-   rtxStrcat(buffer, bufsize, prefix);
-   if (ms > 0) appendNumber(buffer, bufsize, ms, nullptr);
-   else if (seconds == 0 && msecs != 0) return 0;
-   rtxStrcat(buffer, bufsize, "S");
+   /* The text is built whole in local storage (the longest is
+      -P24DT20H31M23.648S) and copied only when it fits with its NUL, so
+      the caller never receives a cut-down text that reads as a value. */
+   char text[48];
+   const size_t size = sizeof(text);
+   text[0] = 0;
+   if (msecs < 0) rtxStrcat(text, size, "-");
+   rtxStrcat(text, size, "P");
+   if (years > 0) appendNumber(text, size, years, "Y");
+   if (months > 0) appendNumber(text, size, months, "M");
+   if (days > 0) appendNumber(text, size, days, "D");
+   if (!(hours == 0 && minutes == 0 && seconds == 0 && ms == 0 && msecs != 0)) {
+      rtxStrcat(text, size, "T");
+      if (hours > 0) appendNumber(text, size, hours, "H");
+      if (minutes > 0) appendNumber(text, size, minutes, "M");
+      if (seconds > 0) appendNumber(text, size, seconds, nullptr);
+      rtxStrcat(text, size, prefix);
+      if (ms > 0) appendNumber(text, size, ms, nullptr);
+      if (ms > 0 || seconds > 0 || msecs == 0) rtxStrcat(text, size, "S");
+   }
+   const size_t len = strlen(text);
+   if (len >= bufsize) {
+      if (bufsize > 0) buffer[0] = 0;
+      return RTXERR_BUFFER_OVERFLOW;
+   }
+   memcpy(buffer, text, len + 1);
    return 0;
 }
 

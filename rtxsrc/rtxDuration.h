@@ -14,9 +14,10 @@
 
 ZQRT_BEGIN_DECLS
 
-/* Writes the duration text of msecs into buffer (every text fits in 40
-   bytes; a piece that does not fit is left out).  0, or
-   RTXERR_NOT_INITIALIZED for a null buffer. */
+/* Writes the duration text of msecs and its NUL into buffer (every text
+   fits in 20 bytes).  0; RTXERR_NOT_INITIALIZED for a null buffer;
+   RTXERR_BUFFER_OVERFLOW when the text and its NUL do not fit bufsize,
+   leaving an empty text (when bufsize is not 0) and never a part of one. */
 ZQRT_API int rtxMSecsToDuration(ZQINT32 msecs, char* buffer, size_t bufsize);
 
 /* Parses the NUL-terminated duration text in a buffer of bufsize bytes and

@@ -10,7 +10,11 @@
  *   - its parms/parmcnt stage the parameters of the next status recorded;
  *   - when no record can be allocated for RTXERR_NO_MEMORY it is linked
  *     into the list through errInfo.reservedNode and becomes the current
- *     record, so the first out-of-memory failure is never lost.
+ *     record, so the first out-of-memory failure is never lost.  It
+ *     keeps the parameters staged for that failure: parms[0..parmcnt) are
+ *     its own from then on, and parameters staged while it is linked wait
+ *     in the slots after them (parmcnt does not count them) for the next
+ *     status recorded.
  * The reserved record is never freed; resets only unlink it.
  *
  * Nothing here records an error itself: a failed allocation is reported by
@@ -146,13 +150,40 @@ static void dropRecord(ZQCTXT* pctxt, ZQRTDListNode* node)
    rtxMemHeapFreePtr(pctxt, node);
 }
 
+/* Where the staged parameters are in the reserved record's parms: from
+ * index 0, parmcnt of them; or, while it is linked as a record of its own,
+ * in the slots after its own parameters. */
+static ZQUINT8 stagedFirst(const ZQCTXT* pctxt, ZQBOOL linked)
+{
+   const ZQRTErrInfo* stage = &pctxt->errInfo.reserved;
+   if (!linked) return 0;
+   return stage->parmcnt < ZQ_K_MAXERRPARMS ? stage->parmcnt : ZQ_K_MAXERRPARMS;
+}
+
+static ZQUINT8 stagedCount(const ZQCTXT* pctxt, ZQBOOL linked)
+{
+   const ZQRTErrInfo* stage = &pctxt->errInfo.reserved;
+   if (!linked) return stage->parmcnt < ZQ_K_MAXERRPARMS ? stage->parmcnt : ZQ_K_MAXERRPARMS;
+   ZQUINT8 n = 0;
+   for (ZQUINT8 i = stagedFirst(pctxt, linked); i < ZQ_K_MAXERRPARMS && stage->parms[i]; i++) n++;
+   return n;
+}
+
 /* Frees the parameters staged and not taken by a record. */
 static void dropStaged(ZQCTXT* pctxt)
 {
    ZQRTErrInfo* stage = &pctxt->errInfo.reserved;
-   ZQINT16 keep = stage->status;
-   rtxErrFreeNodeParms(pctxt, stage);
-   stage->status = keep;
+   ZQBOOL linked = reservedInList(pctxt);
+   if (!linked) {
+      ZQINT16 keep = stage->status;
+      rtxErrFreeNodeParms(pctxt, stage);
+      stage->status = keep;
+      return;
+   }
+   for (ZQUINT8 i = stagedFirst(pctxt, linked); i < ZQ_K_MAXERRPARMS; i++) {
+      if (stage->parms[i]) rtxMemHeapFreePtr(pctxt, stage->parms[i]);
+      stage->parms[i] = 0;
+   }
 }
 
 /* ---- starting and extending records ------------------------------------ */
@@ -177,24 +208,23 @@ int rtxErrSetData(ZQCTXT* pctxt, int status, const char* module, int lineno)
    /* The first status recorded is the cause; later calls add locations. */
    if (rec->status == 0) rec->status = (ZQINT16)status;
 
-   if (rec != &ei->reserved && ei->reserved.parmcnt > 0) {
-      ZQUINT8 n = ei->reserved.parmcnt;
-      if (n > ZQ_K_MAXERRPARMS) n = ZQ_K_MAXERRPARMS;
+   ZQBOOL linked = rec == &ei->reserved || reservedInList(pctxt);
+   ZQUINT8 first = stagedFirst(pctxt, linked), n = stagedCount(pctxt, linked);
+   if (rec == &ei->reserved) {
+      /* What was staged while it is the current record is this call's:
+       * the out-of-memory record takes it as its own. */
+      rec->parmcnt = (ZQUINT8)(first + n);
+   }
+   else if (n > 0) {
       ZQINT16 keep = rec->status;
       rtxErrFreeNodeParms(pctxt, rec);
       rec->status = keep;
       for (ZQUINT8 i = 0; i < n; i++) {
-         rec->parms[i] = ei->reserved.parms[i];
-         ei->reserved.parms[i] = 0;
+         rec->parms[i] = ei->reserved.parms[first + i];
+         ei->reserved.parms[first + i] = 0;
       }
       rec->parmcnt = n;
-      ei->reserved.parmcnt = 0;
-   }
-
-   else if (rec == &ei->reserved) {
-      /* The out-of-memory record takes no parameters: what was staged for
-       * this call must not wait for, and show up in, the next record. */
-      dropStaged(pctxt);
+      if (!linked) ei->reserved.parmcnt = 0;
    }
 
    if (rec->stkx < ZQ_K_MAXERRSTKX) {
@@ -215,14 +245,15 @@ int rtxErrSetNewData(ZQCTXT* pctxt, int status, const char* module, int lineno)
    if (rtxErrNewNode(pctxt)) return rtxErrSetData(pctxt, status, module, lineno);
 
    /* Parameters staged for a status that cannot be recorded are this
-    * failure's alone: the out-of-memory record does not show them, and the
-    * next record starts with only its own. */
-   dropStaged(pctxt);
+    * failure's alone: the next record starts with only its own. */
    ZQRTErrInfoList* ei = &pctxt->errInfo;
-   if (status != RTXERR_NO_MEMORY || reservedInList(pctxt)) return RTXERR_NO_MEMORY;
+   if (status != RTXERR_NO_MEMORY || reservedInList(pctxt)) {
+      dropStaged(pctxt);
+      return RTXERR_NO_MEMORY;
+   }
 
-   /* Whatever else the reserved record holds (a copied record's
-    * locations) is not this failure's either. */
+   /* The out-of-memory record keeps the parameters staged in it; whatever
+    * else it holds (a copied record's locations) is not this failure's. */
    ZQRTErrInfo* rec = &ei->reserved;
    rec->status = 0;
    rec->stkx = 0;
@@ -241,7 +272,9 @@ int rtxErrSetNewData(ZQCTXT* pctxt, int status, const char* module, int lineno)
 static ZQBOOL stageText(ZQCTXT* pctxt, const char* text, size_t n)
 {
    ZQRTErrInfo* stage = &pctxt->errInfo.reserved;
-   if (stage->parmcnt >= ZQ_K_MAXERRPARMS) return FALSE;
+   ZQBOOL linked = reservedInList(pctxt);
+   ZQUINT8 slot = (ZQUINT8)(stagedFirst(pctxt, linked) + stagedCount(pctxt, linked));
+   if (slot >= ZQ_K_MAXERRPARMS) return FALSE;
    if (!text) {
       text = "(null)";
       n = 6;
@@ -253,7 +286,8 @@ static ZQBOOL stageText(ZQCTXT* pctxt, const char* text, size_t n)
    if (!copy) return FALSE;
    memcpy(copy, text, len);
    copy[len] = 0;
-   stage->parms[stage->parmcnt++] = (ZQUTF8CHAR*)copy;
+   stage->parms[slot] = (ZQUTF8CHAR*)copy;
+   if (!linked) stage->parmcnt++;
    return TRUE;
 }
 
@@ -412,7 +446,14 @@ int rtxErrCopy(ZQCTXT* pDestCtxt, const ZQCTXT* pSrcCtxt)
    if (pDestCtxt == pSrcCtxt) return 0;
    rtxErrReset(pDestCtxt);
    ZQRTErrInfoList* dei = &pDestCtxt->errInfo;
-   if (!copyRecord(pDestCtxt, &dei->reserved, &pSrcCtxt->errInfo.reserved)) {
+   /* The destination's staging area takes what the source has staged, not
+    * the parameters of a linked out-of-memory record (copied with it). */
+   ZQRTErrInfo staged = pSrcCtxt->errInfo.reserved;
+   ZQBOOL linked = reservedInList(pSrcCtxt);
+   ZQUINT8 first = stagedFirst(pSrcCtxt, linked), n = stagedCount(pSrcCtxt, linked);
+   memmove(staged.parms, staged.parms + first, n * sizeof staged.parms[0]);
+   staged.parmcnt = n;
+   if (!copyRecord(pDestCtxt, &dei->reserved, &staged)) {
       rtxErrReset(pDestCtxt);
       return RTXERR_NO_MEMORY;
    }

@@ -1,6 +1,8 @@
 /*
  * rtxFile.cpp - whole-file reading and writing.
  */
+#include <sys/stat.h>
+
 #include "rtxFile.h"
 #include "rtxFilePriv.h"
 #include "rtxMemory.h"
@@ -16,7 +18,7 @@ int readWhole(ZQCTXT* pctxt, const char* filePath, bool text, ZQOCTET** ppData,
    if (filePath == 0 || ppData == 0 || pnbytes == 0)
       return LOG_RTERR(pctxt, RTXERR_NULL_POINTER);
 
-   FILE* fp = fopen(filePath, text ? "r" : "rb");
+   FILE* fp = rtxiFileOpenLarge(filePath, text ? "r" : "rb");
    if (fp == 0) return LOG_RTERR(pctxt, RTXERR_FILE_NOT_FOUND);
 
    /* A handle that opens but cannot be read (a directory) fails its first
@@ -26,8 +28,10 @@ int readWhole(ZQCTXT* pctxt, const char* filePath, bool text, ZQOCTET** ppData,
       fclose(fp);
       return LOG_RTERR(pctxt, RTXERR_READ);
    }
-   off_t end = -1;
-   if (fseeko(fp, 0, SEEK_END) == 0) end = ftello(fp);
+   /* A regular file tells its size at any size; a device or a pipe is
+      measured by a seek to its end (and fails if it cannot seek). */
+   ZQINT64 end = rtxiFileRegularSize(fp);
+   if (end < 0 && fseeko(fp, 0, SEEK_END) == 0) end = ftello(fp);
    if (end < 0) {
       fclose(fp);
       return LOG_RTERR(pctxt, RTXERR_READ);
@@ -62,10 +66,17 @@ int readWhole(ZQCTXT* pctxt, const char* filePath, bool text, ZQOCTET** ppData,
 
 } // namespace
 
+ZQINT64 rtxiFileRegularSize(FILE* fp)
+{
+   struct stat64 st;
+   if (fstat64(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+   return (ZQINT64)st.st_size;
+}
+
 int rtxFileOpen(FILE** ppFile, const char* filePath, const char* mode)
 {
    if (ppFile == 0 || filePath == 0 || mode == 0) return RTXERR_NULL_POINTER;
-   *ppFile = fopen(filePath, mode);
+   *ppFile = rtxiFileOpenLarge(filePath, mode);
    return *ppFile ? 0 : RTXERR_FAILED;
 }
 
@@ -84,7 +95,7 @@ int rtxFileReadText(ZQCTXT* pctxt, const char* filePath, ZQUTF8CHAR** ppText,
 int rtxFileWriteBinary(const char* filePath, const ZQOCTET* data, size_t nbytes)
 {
    if (filePath == 0 || (data == 0 && nbytes != 0)) return RTXERR_NULL_POINTER;
-   FILE* fp = fopen(filePath, "wb");
+   FILE* fp = rtxiFileOpenLarge(filePath, "wb");
    if (fp == 0) return RTXERR_WRITE;
    /* A short write (a full disk) is a failure, not a success. */
    bool ok = nbytes == 0 || fwrite(data, 1, nbytes, fp) == nbytes;
@@ -95,7 +106,7 @@ int rtxFileWriteBinary(const char* filePath, const ZQOCTET* data, size_t nbytes)
 int rtxFileWriteText(const char* filePath, const char* text)
 {
    if (filePath == 0 || text == 0) return RTXERR_NULL_POINTER;
-   FILE* fp = fopen(filePath, "w");
+   FILE* fp = rtxiFileOpenLarge(filePath, "w");
    if (fp == 0) return RTXERR_WRITE;
    bool ok = fputs(text, fp) != EOF;
    if (rtxiFileCloseWritten(fp) != 0) ok = false;

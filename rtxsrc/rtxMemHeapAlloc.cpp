@@ -153,6 +153,149 @@ static void* allocNewBlk(ZQRTMemHeap* h, unsigned need)
    return dataOf(e);
 }
 
+/* ---- segments of the ring (see rtxMemHeapPriv.h) ---- */
+
+inline ZQRTMemBlk* nextBlk(const ZQRTMemBlk* b) { return (ZQRTMemBlk*)b->link.pnext; }
+inline void setSeg(ZQRTMemBlk* b, unsigned s) { elemAt(b, 1)->beginOff = (ZQUINT16)s; }
+
+/* Cuts the ring of n blocks into segments, the first starting at cur, the
+ * current block, whose maxFreeElem no bound covers. */
+static void segBuild(ZQRTMemHeapExt* x, ZQRTMemBlk* cur, size_t n)
+{
+   size_t len = (2 * n + RTXMEM_SEGS - 1) / RTXMEM_SEGS;
+   if (len < RTXMEM_SEG_MIN) len = RTXMEM_SEG_MIN;
+   x->segLen = (ZQUINT32)len;
+   ZQRTMemBlk* b = cur;
+   unsigned s = 0;
+   for (size_t k = 0; k < n; s++) {
+      size_t c = n - k < len ? n - k : len;
+      unsigned m = 0;
+      x->segFirst[s] = b;
+      x->segCount[s] = (ZQUINT32)c;
+      for (size_t i = 0; i < c; i++, b = nextBlk(b)) {
+         setSeg(b, s);
+         if (b != cur && b->maxFreeElem > m) m = b->maxFreeElem;
+      }
+      x->segMax[s] = (ZQUINT16)m;
+      k += c;
+   }
+   for (unsigned i = 0; i < s; i++) {
+      x->segNext[i] = (ZQUINT8)(i + 1 == s ? 0 : i + 1);
+      x->segPrev[i] = (ZQUINT8)(i == 0 ? s - 1 : i - 1);
+   }
+   x->segUsed = s;
+}
+
+/* Splits segment s in two halves, or cuts the ring anew when no slot is
+ * left; cur is the current block. */
+static void segSplit(ZQRTMemHeapExt* x, unsigned s, ZQRTMemBlk* cur)
+{
+   if (x->segUsed == RTXMEM_SEGS) {
+      size_t n = 1;
+      for (ZQRTMemBlk* b = nextBlk(cur); b != cur; b = nextBlk(b)) n++;
+      segBuild(x, cur, n);
+      return;
+   }
+   unsigned c = x->segCount[s], keep = c / 2;
+   ZQRTMemBlk* b = x->segFirst[s];
+   for (unsigned i = 0; i < keep; i++) b = nextBlk(b);
+   unsigned t = x->segUsed++;
+   x->segFirst[t] = b;
+   x->segCount[t] = c - keep;
+   x->segCount[s] = keep;
+   x->segMax[t] = x->segMax[s];
+   for (unsigned i = keep; i < c; i++, b = nextBlk(b)) setSeg(b, t);
+   x->segNext[t] = x->segNext[s];
+   x->segPrev[t] = (ZQUINT8)s;
+   x->segPrev[x->segNext[s]] = (ZQUINT8)t;
+   x->segNext[s] = (ZQUINT8)t;
+}
+
+/* The new current block nb was inserted right before block before (null:
+ * nb is the only block): it joins before's segment. */
+static void segInsert(ZQRTMemHeapExt* x, ZQRTMemBlk* nb, ZQRTMemBlk* before)
+{
+   if (before == nullptr) {
+      x->segLen = RTXMEM_SEG_MIN;
+      x->segUsed = 1;
+      x->segFirst[0] = nb;
+      x->segCount[0] = 1;
+      x->segMax[0] = 0;
+      x->segNext[0] = x->segPrev[0] = 0;
+      setSeg(nb, 0);
+      return;
+   }
+   unsigned s = segOf(before);
+   setSeg(nb, s);
+   if (x->segFirst[s] == before) x->segFirst[s] = nb;
+   if (++x->segCount[s] > 2 * x->segLen) segSplit(x, s, nb);
+}
+
+/* Tries block b, not the current block first, for need units as the walk
+ * of the ring does, keeping the count; on success b is the current block. */
+static inline void* tryBlk(ZQRTMemHeap* h, ZQRTMemHeapExt* x, ZQRTMemBlk* b,
+                           ZQRTMemBlk* first, unsigned need)
+{
+   const unsigned before = b->maxFreeElem;
+   if (before < need) return nullptr;
+   void* p = allocFromBlk(h, b, need);
+   fullRemove(x, before);
+   if (p) {
+      /* b is the current block now: the block the search began with
+       * joins the count. */
+      fullJoin(x, first);
+      x->fullHead = b;
+      return p;
+   }
+   /* The search made b's maxFreeElem exact. */
+   fullAdd(x, b->maxFreeElem);
+   return nullptr;
+}
+
+/* The search of the blocks after first, the current block, in ring order,
+ * passing over the segments that cannot serve need units.  *bigMax gets a
+ * bound on the maxFreeElem of the blocks other than first. */
+static void* searchSegs(ZQRTMemHeap* h, ZQRTMemHeapExt* x, ZQRTMemBlk* first,
+                        unsigned need, unsigned* bigMax)
+{
+   unsigned big = 0;
+   const unsigned s0 = segOf(first);
+   /* The rest of first's segment. */
+   ZQRTMemBlk* end = x->segFirst[x->segNext[s0]];
+   ZQRTMemBlk* b;
+   for (b = nextBlk(first); b != end && b != first; b = nextBlk(b)) {
+      void* p = tryBlk(h, x, b, first, need);
+      if (p) return p;
+      if (b->maxFreeElem > big) big = b->maxFreeElem;
+   }
+   /* The other segments. */
+   for (unsigned t = x->segNext[s0]; t != s0; t = x->segNext[t]) {
+      if (x->segMax[t] < need) {
+         if (x->segMax[t] > big) big = x->segMax[t];
+         continue;
+      }
+      unsigned m = 0;
+      b = x->segFirst[t];
+      end = x->segFirst[x->segNext[t]];
+      do {
+         void* p = tryBlk(h, x, b, first, need);
+         if (p) return p;
+         if (b->maxFreeElem > m) m = b->maxFreeElem;
+         b = nextBlk(b);
+      } while (b != end);
+      x->segMax[t] = (ZQUINT16)m;   /* exact again */
+      if (m > big) big = m;
+   }
+   /* The blocks of first's segment before it. */
+   for (b = x->segFirst[s0]; b != first; b = nextBlk(b)) {
+      void* p = tryBlk(h, x, b, first, need);
+      if (p) return p;
+      if (b->maxFreeElem > big) big = b->maxFreeElem;
+   }
+   *bigMax = big;
+   return nullptr;
+}
+
 /* The whole allocation: heap creation, the check, raw blocks and the search
  * through every block, new blocks. */
 static void* __attribute__((noinline)) allocSlow(void* ppvMemHeap, size_t nbytes)
@@ -173,56 +316,51 @@ static void* __attribute__((noinline)) allocSlow(void* ppvMemHeap, size_t nbytes
    ZQRTMemHeapExt* x = extOf(h);
    ZQRTMemBlk* first = h->curMemBlk;
    if (first != nullptr) {
-      const bool counted = x->fullHead == first;
-      if (counted && need > fullBound(x)) {
-         /* Every other block would be passed over: only the current one
-          * can serve. */
-         if (first->maxFreeElem >= need) {
-            void* p = allocFromBlk(h, first, need);
+      if (first->maxFreeElem >= need) {
+         void* p = allocFromBlk(h, first, need);
+         if (p) return p;
+      }
+      if (x->fullHead == first) {
+         /* Counted: no other block can serve a request above the bound. */
+         if (need <= fullBound(x)) {
+            unsigned bigMax;
+            void* p = searchSegs(h, x, first, need, &bigMax);
             if (p) return p;
+            /* The bound on the large ones is exact again, so that one
+             * block noted as unknown (0xffff) costs one search, not one a
+             * block. */
+            x->fullBigMax = bigMax;
          }
+         fullJoin(x, first);
       } else {
-         ZQRTMemBlk* b = first;
-         do {
-            const unsigned before = b->maxFreeElem;
-            if (before >= need) {
+         /* The walk of the whole ring, then the count and the segments
+          * anew from what it saw. */
+         size_t n = 1;
+         for (ZQRTMemBlk* b = nextBlk(first); b != first; b = nextBlk(b), n++) {
+            if (b->maxFreeElem >= need) {
                void* p = allocFromBlk(h, b, need);
                if (p) {
-                  /* b is the current block now: it leaves the count and
-                   * the block the search began with joins it. */
-                  if (b != first) {
-                     if (counted) {
-                        fullRemove(x, before);
-                        fullAdd(x, first->maxFreeElem);
-                        x->fullHead = b;
-                     } else {
-                        x->fullHead = nullptr;
-                     }
-                  }
+                  x->fullHead = nullptr;   /* still not counted */
                   return p;
                }
-               /* The search made b's maxFreeElem exact. */
-               if (counted && b != first) {
-                  fullRemove(x, before);
-                  fullAdd(x, b->maxFreeElem);
-               }
             }
-            b = (ZQRTMemBlk*)b->link.pnext;
-         } while (b != first);
-         if (!counted) {
-            /* The search saw every block: count the others anew. */
-            fullClear(x);
-            for (b = (ZQRTMemBlk*)first->link.pnext; b != first; b = (ZQRTMemBlk*)b->link.pnext)
-               fullAdd(x, b->maxFreeElem);
          }
+         fullClear(x);
+         for (ZQRTMemBlk* b = nextBlk(first); b != first; b = nextBlk(b))
+            fullAdd(x, b->maxFreeElem);
+         segBuild(x, first, n);
+         fullJoin(x, first);
       }
-      /* The current block joins the count. */
-      fullAdd(x, first->maxFreeElem);
    } else {
       fullClear(x);
    }
    void* p = allocNewBlk(h, need);
-   x->fullHead = p ? h->curMemBlk : nullptr;
+   if (p == nullptr) {
+      x->fullHead = nullptr;
+      return nullptr;
+   }
+   x->fullHead = h->curMemBlk;
+   segInsert(x, h->curMemBlk, first);
    return p;
 }
 

@@ -22,7 +22,6 @@ void rtxMemHeapInvalidPtrHook(void* ppvMemHeap, const void* mem_p)
 static inline void freeElem(ZQRTMemHeap* h, ZQRTMemElem* e)
 {
    ZQRTMemBlk* b = blkOfElem(e);
-   noteBlkChanged(h, b);
    unsigned eu = e->nunits;
    unsigned ei = e->beginOff;
    ZQRTMemElem* n = e + eu;
@@ -59,7 +58,7 @@ static inline void freeElem(ZQRTMemHeap* h, ZQRTMemElem* e)
       total = eu;
    }
 
-   offerMaxFree(b, total);
+   offerMaxFree(h, b, total);
 
    if ((h->flags & RTMH_FREEEMPTYBLOCKS) && total == (unsigned)b->nunits - 2u) {
       blkUnlink(h, b);

@@ -46,11 +46,25 @@
  * request above the largest of them that the current block cannot serve
  * would pass over all those blocks untouched in the search, so it goes
  * straight to a new block: the first message of a fresh heap costs the same
- * per allocation at any size.  The allocator keeps the count right through
- * its own changes (a block searched, a block made current, a new block);
- * anything else that may change another block's maxFreeElem, or moves
- * curMemBlk outside the allocator, forgets the count (fullHead = null),
- * and the next search of the whole ring counts again.
+ * per allocation at any size.  Every change of another block's maxFreeElem
+ * moves that block in the count (noteMaxFree): the allocator's own (a block
+ * searched, a block made current, a new block) and those of free and
+ * reallocation in any block.  What moves curMemBlk outside the allocator
+ * (a block given back, a reset) forgets the count (fullHead = null), and
+ * the next search of the whole ring counts again.
+ *
+ * Segments.  While the count is kept, the ring is also cut into segments of
+ * consecutive blocks (at most RTXMEM_SEGS, linked in ring order), each with
+ * its first block, its length and a bound on the maxFreeElem of its blocks
+ * other than the current one.  A search that some other block may serve
+ * passes over every segment whose bound is below the request and visits
+ * the blocks of the others in ring order, just as the walk of the whole
+ * ring would visit them (a block passed over is one the walk would skip
+ * untouched), so that finding a block far round the ring costs about one
+ * step a segment.  A block's segment is kept in its start border's
+ * beginOff, which nothing else reads.  A new block joins the segment of the
+ * block it is inserted before; a segment grown to twice its length is
+ * split, and when no slot is left the ring is cut anew in longer segments.
  *
  * Raw block: ZQRTMemRawBlk (link, size), padding to a multiple of 8, an
  * element header whose nunits/prevOff bytes hold the code guard, beginOff 0,
@@ -96,6 +110,10 @@ void _rtxMemCheckReportRaw(const ZQRTMemRawBlk* pRawBlk, const char* file, int l
 
 struct ZQRTNameSlab;
 
+/* Most segments of the ring; fewest blocks a segment is cut with. */
+#define RTXMEM_SEGS     256u
+#define RTXMEM_SEG_MIN  8u
+
 /* The heap record with the library's private state after the public fields. */
 struct ZQRTMemHeapExt {
    ZQRTMemHeap pub;
@@ -104,6 +122,14 @@ struct ZQRTMemHeapExt {
    ZQUINT32 fullCount[64];      /* other blocks by maxFreeElem below 64 (see fullAdd) */
    ZQUINT32 fullBig;            /* other blocks with maxFreeElem of 64 or more */
    unsigned fullBigMax;         /* a bound on those */
+   /* The segments (see "Segments" above), kept while fullHead is set. */
+   ZQUINT32 segLen;             /* blocks a segment is cut with */
+   ZQUINT32 segUsed;            /* slots in use, 0 to segUsed - 1 */
+   ZQRTMemBlk* segFirst[RTXMEM_SEGS];
+   ZQUINT32 segCount[RTXMEM_SEGS];
+   ZQUINT16 segMax[RTXMEM_SEGS];   /* bound on maxFreeElem but the current block's */
+   ZQUINT8 segNext[RTXMEM_SEGS];
+   ZQUINT8 segPrev[RTXMEM_SEGS];
    ZQRTNameSlab* nameSlab;      /* element-name nodes (rtxContext), or null */
    const void* nameOwner;       /* context whose stack uses the slab, or null */
 };
@@ -112,11 +138,6 @@ namespace zqrt_mem {
 
 inline ZQRTMemHeapExt* extOf(ZQRTMemHeap* h) { return (ZQRTMemHeapExt*)h; }
 
-/* Block b changed in a way that may raise its maxFreeElem. */
-inline void noteBlkChanged(ZQRTMemHeap* h, const ZQRTMemBlk* b) {
-   ZQRTMemHeapExt* x = extOf(h);
-   if (x->fullHead != b) x->fullHead = nullptr;
-}
 inline void forgetFullBlks(ZQRTMemHeap* h) { extOf(h)->fullHead = nullptr; }
 
 /* The count of the blocks other than the current one by their maxFreeElem.
@@ -152,6 +173,32 @@ inline void fullRemove(ZQRTMemHeapExt* x, unsigned v) {
 inline unsigned fullBound(const ZQRTMemHeapExt* x) {
    if (x->fullBig != 0) return x->fullBigMax;
    return x->fullSmall ? 63u - (unsigned)__builtin_clzll(x->fullSmall) : 0u;
+}
+
+/* The segment of block b (its start border's beginOff). */
+inline unsigned segOf(const ZQRTMemBlk* b) {
+   return ((const ZQRTMemElem*)((const unsigned char*)b + RTXMEM_BLKHDR_SIZE) + 1)->beginOff;
+}
+/* Block b, not the current one, has maxFreeElem v: its segment's bound
+ * covers it. */
+inline void segRaise(ZQRTMemHeapExt* x, const ZQRTMemBlk* b, unsigned v) {
+   unsigned s = segOf(b);
+   if (v > x->segMax[s]) x->segMax[s] = (ZQUINT16)v;
+}
+/* Block b stops being the current one: it joins the count. */
+inline void fullJoin(ZQRTMemHeapExt* x, const ZQRTMemBlk* b) {
+   fullAdd(x, b->maxFreeElem);
+   segRaise(x, b, b->maxFreeElem);
+}
+
+/* Block b's maxFreeElem was `before` and may have changed: a block in the
+ * count moves to its new value. */
+inline void noteMaxFree(ZQRTMemHeap* h, const ZQRTMemBlk* b, unsigned before) {
+   ZQRTMemHeapExt* x = extOf(h);
+   if (x->fullHead != nullptr && x->fullHead != b && b->maxFreeElem != before) {
+      fullRemove(x, before);
+      fullJoin(x, b);
+   }
 }
 
 inline ZQRTMemHeap* heapOf(void* ppvMemHeap) {
@@ -250,9 +297,12 @@ inline void ringMove(ZQRTMemBlk* b, unsigned from, unsigned to) {
 }
 
 /* Offers a free element's size to the block's maxFreeElem. */
-inline void offerMaxFree(ZQRTMemBlk* b, unsigned n) {
-   if (b->maxFreeElem != RTXMEM_MAXFREE_UNKNOWN && n > b->maxFreeElem)
+inline void offerMaxFree(ZQRTMemHeap* h, ZQRTMemBlk* b, unsigned n) {
+   unsigned before = b->maxFreeElem;
+   if (before != RTXMEM_MAXFREE_UNKNOWN && n > before) {
       b->maxFreeElem = (ZQUINT16)n;
+      noteMaxFree(h, b, before);
+   }
 }
 
 /* Block ring. */

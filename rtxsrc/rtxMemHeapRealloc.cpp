@@ -95,7 +95,6 @@ void* rtxMemHeapRealloc(void* ppvMemHeap, void* mem_p, size_t nbytes)
    }
 
    ZQRTMemBlk* b = blkOfElem(e);
-   noteBlkChanged(h, b);
    ZQRTMemElem* n = nextElem(e);
    unsigned o = e->nunits;
    unsigned need = (unsigned)(nbytes / RTXMEM_UNIT + ((nbytes % RTXMEM_UNIT) != 0)) + 1;
@@ -108,18 +107,21 @@ void* rtxMemHeapRealloc(void* ppvMemHeap, void* mem_p, size_t nbytes)
          unsigned fs = n->nunits + o - need;
          ZQRTMemElem* f = splitAt(b, e, ei, need, fs);
          nextElem(f)->prevOff = (ZQUINT16)fs;
-         offerMaxFree(b, fs);
+         offerMaxFree(h, b, fs);
       } else if (o - need >= 2) {
          unsigned fs = o - need;
          splitAt(b, e, ei, need, fs);
          ringInsertAfterStart(b, ei + o - 1);
          n->prevOff = (ZQUINT16)fs;
-         offerMaxFree(b, fs);
+         offerMaxFree(h, b, fs);
       }
       return mem_p;
    }
 
+   /* Noted at once: the move below may search b. */
+   unsigned before = b->maxFreeElem;
    b->maxFreeElem = RTXMEM_MAXFREE_UNKNOWN;
+   noteMaxFree(h, b, before);
    if ((n->flags & RTMEM_FREE) && o + n->nunits > need) {
       unsigned ns = n->nunits;
       unsigned r = o + ns - need;

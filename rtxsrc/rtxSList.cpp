@@ -17,9 +17,11 @@ void* listAlloc(const ZQRTSList* pList, size_t nbytes) {
    return pList->pctxt != nullptr ? rtxMemAlloc(pList->pctxt, nbytes) : malloc(nbytes);
 }
 
-void listFree(const ZQRTSList* pList, void* p) {
-   if (pList->pctxt != nullptr) rtxMemFreePtr(pList->pctxt, p);
-   else free(p);
+// Returns the references left to a heap block (0 once it is freed).
+int listFree(const ZQRTSList* pList, void* p) {
+   if (pList->pctxt != nullptr) return rtxMemFreePtr(pList->pctxt, p);
+   free(p);
+   return 0;
 }
 
 void freeNodes(ZQRTSList* pList, bool withData) {
@@ -32,9 +34,9 @@ void freeNodes(ZQRTSList* pList, bool withData) {
       // Each block once, however many nodes hold it; the sorted copy of the
       // pointers lives in memory a heap reset does not touch.
       ZQCTXT* pctxt = pList->pctxt;
-      rtxiFreeNodeDataOnce(
-         pList->head, [](const ZQRTSListNode* n) { return n->data != nullptr; },
-         [pList](void* d) { listFree(pList, d); },
+      rtxiFreeNodeData(
+         pList->head, false, [](const ZQRTSListNode* n) { return n->data != nullptr; },
+         [pList](void* d) { return listFree(pList, d); },
          [pctxt](size_t nbytes) {
             return pctxt != nullptr ? rtxMemSysAlloc(pctxt, nbytes) : malloc(nbytes);
          },

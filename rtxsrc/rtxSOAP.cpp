@@ -57,6 +57,7 @@ int rtxSoapInitConn(ZQRTSoapConn* pSoapConn, ZQCTXT* pctxt, ZQUINT32 soapVersion
    pSoapConn->chunked = FALSE;
    pSoapConn->contentLength = 0;
    pSoapConn->connectTimeout = RTXSOAP_CONNECT_TIMEOUT;
+   pSoapConn->recvTimeout = 0;
 
    // A stream the context already has (a reader set up by the caller, say)
    // is kept: a second record would leak the first.
@@ -65,6 +66,12 @@ int rtxSoapInitConn(ZQRTSoapConn* pSoapConn, ZQCTXT* pctxt, ZQUINT32 soapVersion
       if (stat != 0) return LOG_RTERR(pctxt, stat);
    }
    if (url == 0 || *url == 0) return 0;
+   // A blank or control character would reach the request line (a CR LF
+   // there starts headers, or a request, of the URL's making).
+   for (const char* q = url; *q != 0; q++) {
+      unsigned char c = (unsigned char)*q;
+      if (c <= 0x20 || c == 0x7F) return LOG_RTERRNEW(pctxt, RTXERR_INVALID_CHAR);
+   }
 
    const char* p = strstr(url, "://");
    p = p != 0 ? p + 3 : url;
@@ -96,11 +103,30 @@ int rtxSoapInitConn(ZQRTSoapConn* pSoapConn, ZQCTXT* pctxt, ZQUINT32 soapVersion
    return 0;
 }
 
+/* The descriptor of the context's stream when it is this connection's
+   socket stream, else null (a layer stacked on it by the caller, say). */
+static ZQRTStreamSocketDesc* connDesc(ZQRTSoapConn* pSoapConn)
+{
+   ZQRTSTREAM* pStream = pSoapConn->pctxt->pStream;
+   if (pStream == 0 || pStream->kind != RTXSTREAM_SOCKET || pStream->extra == 0) return 0;
+   ZQRTStreamSocketDesc* d = (ZQRTStreamSocketDesc*)pStream->extra;
+   return d->socket == pSoapConn->socket ? d : 0;
+}
+
+/* Hands the record's receive time-out to the socket stream. */
+static void takeRecvTimeout(ZQRTSoapConn* pSoapConn)
+{
+   ZQRTStreamSocketDesc* d = connDesc(pSoapConn);
+   if (d != 0) d->recvTimeout = pSoapConn->recvTimeout;
+}
+
 static int attachConn(ZQRTSoapConn* pSoapConn)
 {
    int stat = rtxStreamSocketAttach(pSoapConn->pctxt, pSoapConn->socket,
                                     (ZQUINT16)RTX_SOAP_STREAMFLAGS);
-   return stat != 0 ? LOG_RTERR(pSoapConn->pctxt, stat) : 0;
+   if (stat != 0) return LOG_RTERR(pSoapConn->pctxt, stat);
+   takeRecvTimeout(pSoapConn);
+   return 0;
 }
 
 int rtxSoapConnect(ZQRTSoapConn* pSoapConn)
@@ -149,10 +175,24 @@ static int writeText(ZQCTXT* pctxt, const char* text)
    return stat != 0 ? LOG_RTERR(pctxt, stat) : 0;
 }
 
+/* True when the text (null counts as empty) may stand in a request line or
+   header field: no control character other than a tab.  A CR or LF would
+   end the line and let the rest pass for lines of its own. */
+static bool fieldText(const char* text)
+{
+   if (text == 0) return true;
+   for (; *text != 0; text++) {
+      unsigned char c = (unsigned char)*text;
+      if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+   }
+   return true;
+}
+
 int rtxHttpPostHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value)
 {
    ZQCTXT* pctxt = pSoapConn->pctxt;
    int stat;
+   if (!fieldText(name) || !fieldText(value)) return LOG_RTERRNEW(pctxt, RTXERR_INVALID_CHAR);
    if (name == 0) {
       rtxDiagPrint(pctxt, "\n");
       return writeText(pctxt, "\r\n");
@@ -174,6 +214,12 @@ int rtxHttpPost(ZQRTSoapConn* pSoapConn, ZQSIZE contentLength)
    ZQCTXT* pctxt = pSoapConn->pctxt;
    const char* path = pSoapConn->path != 0 ? pSoapConn->path : "";
    int stat;
+   // Every text of the record is checked before the first line goes out,
+   // so that a refused request leaves no part of itself behind.  The
+   // request line and Host line may not hold a blank either.
+   if (!fieldText(path) || !fieldText(pSoapConn->host) || !fieldText(pSoapConn->soapAction) ||
+       strpbrk(path, " \t") != 0 || (pSoapConn->host != 0 && strpbrk(pSoapConn->host, " \t") != 0))
+      return LOG_RTERRNEW(pctxt, RTXERR_INVALID_CHAR);
 
    // The request line; a path too long for the line buffer goes to the heap
    // rather than being cut.
@@ -271,43 +317,143 @@ int rtxSoapSendHttp(ZQRTSoapConn* pSoapConn, const ZQUTF8CHAR* message)
 
 /* ---- response side ------------------------------------------------------------ */
 
+/* A read failure of the connection: when the socket stream gave up
+   waiting (the receive time-out passed), a new RTXERR_HTTP record says so;
+   otherwise the status passes up. */
+static int readFailed(ZQRTSoapConn* pSoapConn, int stat)
+{
+   ZQCTXT* pctxt = pSoapConn->pctxt;
+   ZQRTStreamSocketDesc* d = connDesc(pSoapConn);
+   if (d != 0 && d->timedOut) {
+      char text[48];
+      char secs[12];
+      rtxUIntToCharStr(d->recvTimeout, secs, sizeof secs, 0);
+      rtxStrJoin(text, sizeof text, "no data received within ", secs, " s", 0, 0);
+      rtxErrAddStrParm(pctxt, text);
+      return LOG_RTERRNEW(pctxt, RTXERR_HTTP);
+   }
+   return LOG_RTERR(pctxt, stat);
+}
+
 /* One byte from the stream: 1 when it came, else the recorded failure
    (RTXERR_END_OF_FILE when the stream delivered nothing). */
-static int readByte(ZQCTXT* pctxt, ZQOCTET* pb)
+static int readByte(ZQRTSoapConn* pSoapConn, ZQOCTET* pb)
 {
-   int n = rtxStreamBlockingRead(pctxt, pb, 1);
-   if (n < 0) return LOG_RTERR(pctxt, n);
-   if (n == 0) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_FILE);
+   int n = rtxStreamBlockingRead(pSoapConn->pctxt, pb, 1);
+   if (n < 0) return readFailed(pSoapConn, n);
+   if (n == 0) return LOG_RTERRNEW(pSoapConn->pctxt, RTXERR_END_OF_FILE);
    return 1;
 }
 
-int rtxSoapRecvHttpLine(ZQRTSoapConn* pSoapConn, char* buf, int size)
+/* The next byte of a line, the total counted: RTXERR_HTTP (recorded) when
+   the line runs past RTXSOAP_MAXLINE bytes. */
+static int lineByte(ZQRTSoapConn* pSoapConn, ZQOCTET* pb, long* pTotal)
+{
+   if (++*pTotal > RTXSOAP_MAXLINE) {
+      rtxErrAddStrParm(pSoapConn->pctxt, "line too long");
+      return LOG_RTERRNEW(pSoapConn->pctxt, RTXERR_HTTP);
+   }
+   return readByte(pSoapConn, pb);
+}
+
+/* How a line is stored.  LINE_HEADER: bytes 1 to 32 after the first ':'
+   take no room (but the first of them), and for a Content-Length neither
+   do the leading zeros of its value.  LINE_CHUNK: leading blanks (and
+   bytes 9 to 13) and zeros take no room.  A run of leading zeros that is not followed by a digit is kept
+   as one zero, so that the stored text means what the line meant. */
+enum LineMode { LINE_PLAIN, LINE_HEADER, LINE_CHUNK };
+
+static bool chunkBlank(int c)
+{
+   return c == ' ' || (c >= 9 && c <= 13);
+}
+
+/* Reads one line as rtxSoapRecvHttpLine describes, stored by mode; *pCut
+   tells whether bytes of it did not fit. */
+static int recvLine(ZQRTSoapConn* pSoapConn, char* buf, int size, LineMode mode, bool* pCut)
 {
    ZQCTXT* pctxt = pSoapConn->pctxt;
+   takeRecvTimeout(pSoapConn);
+   // Where leading bytes are passed over: 0 not yet (a header before its
+   // ':'), 1 blanks, 2 zeros (some dropped), 3 no more.
+   int lead = mode == LINE_CHUNK ? 1 : mode == LINE_HEADER ? 0 : 3;
+   bool zeros = mode == LINE_CHUNK;
    int count = 0;
    int last = -1;
-   while (count < size - 1) {
+   long total = 0;
+   bool cut = false;
+   *pCut = false;
+   if (size <= 1) {
+      if (size == 1) buf[0] = 0;
+      rtxDiagPrint(pctxt, "\n");
+      return LOG_RTERRNEW(pctxt, RTXERR_END_OF_FILE);
+   }
+   for (;;) {
       ZQOCTET b;
-      int stat = readByte(pctxt, &b);
+      int stat = lineByte(pSoapConn, &b, &total);
       if (stat < 0) {
          buf[count] = 0;
          return stat;
       }
       last = b;
       if (b == 13 || b == 10 || b == 0xFF) break;
+      if (cut) continue;
+      if (lead == 1 && mode == LINE_CHUNK && chunkBlank(b)) continue;
+      // The first byte after a header's ':' is kept, so that the echo of
+      // a usual line is the line itself.
+      if (lead == 1 && mode == LINE_HEADER && b >= 1 && b <= 32) {
+         if (buf[count - 1] == ':') {
+            if (count < size - 1) buf[count++] = (char)b;
+            else cut = true;
+         }
+         continue;
+      }
+      if (lead == 1 || lead == 2) {
+         if (zeros && b == '0') {
+            lead = 2;
+            continue;
+         }
+         // A dropped run of zeros stands for one unless a digit follows.
+         if (lead == 2 && !(b >= '0' && b <= '9')) {
+            if (count < size - 1) buf[count++] = '0';
+            else cut = true;
+         }
+         lead = 3;
+      }
+      if (count == size - 1) {
+         cut = true;
+         continue;
+      }
       buf[count++] = (char)b;
+      if (lead == 0 && b == ':') {
+         buf[count - 1] = 0;
+         zeros = rtxHttpTagCmp(buf, "Content-Length") == 0;
+         buf[count - 1] = ':';
+         lead = 1;
+      }
    }
-   if (size > 0) buf[count] = 0;
-   // The rest of the line: the LF after a CR, or what did not fit.
-   while (last != 10 && last != 0xFF && size > 1) {
+   if (lead == 2) {
+      if (count < size - 1) buf[count++] = '0';
+      else cut = true;
+   }
+   buf[count] = 0;
+   // The LF after a CR.
+   while (last != 10 && last != 0xFF) {
       ZQOCTET b;
-      int stat = readByte(pctxt, &b);
+      int stat = lineByte(pSoapConn, &b, &total);
       if (stat < 0) return stat;
       last = b;
    }
-   rtxDiagPrint(pctxt, "%s\n", size > 0 ? buf : "");
-   if (last == 0xFF || size <= 1) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_FILE);
+   *pCut = cut;
+   rtxDiagPrint(pctxt, "%s\n", buf);
+   if (last == 0xFF) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_FILE);
    return 0;
+}
+
+int rtxSoapRecvHttpLine(ZQRTSoapConn* pSoapConn, char* buf, int size)
+{
+   bool cut;
+   return recvLine(pSoapConn, buf, size, LINE_PLAIN, &cut);
 }
 
 static inline int lowerAscii(int c)
@@ -359,6 +505,16 @@ static bool parseLength(const char* v, ZQUINT32* plen)
    return true;
 }
 
+/* True for the transfer coding "chunked": letters of either case, blanks
+   after it allowed (a value's trailing blanks are not part of it). */
+static bool isChunked(const char* v)
+{
+   for (const char* c = "chunked"; *c != 0; c++, v++)
+      if (lowerAscii((unsigned char)*v) != *c) return false;
+   while (*v == ' ' || *v == '\t') v++;
+   return *v == 0;
+}
+
 int rtxHttpParseHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value)
 {
    ZQCTXT* pctxt = pSoapConn->pctxt;
@@ -376,7 +532,7 @@ int rtxHttpParseHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value
       pSoapConn->contentLength = len;
    }
    else if (rtxHttpTagCmp(name, "Transfer-Encoding") == 0) {
-      if (strcmp(value, "chunked") == 0) pSoapConn->chunked = TRUE;
+      if (isChunked(value)) pSoapConn->chunked = TRUE;
    }
    else if (rtxHttpTagCmp(name, "SOAPAction") == 0) {
       char* action = rtxStrdup(pctxt, value);
@@ -392,6 +548,32 @@ int rtxHttpParseHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value
       }
    }
    return 0;
+}
+
+/* True when rtxHttpParseHdr acts on a header of this name. */
+static bool interpreted(const ZQRTSoapConn* pSoapConn, const char* name)
+{
+   return rtxHttpTagCmp(name, "Host") == 0 || rtxHttpTagCmp(name, "Content-Length") == 0 ||
+      rtxHttpTagCmp(name, "Transfer-Encoding") == 0 || rtxHttpTagCmp(name, "SOAPAction") == 0 ||
+      (pSoapConn->soapVersion == 1 && rtxHttpTagCmp(name, "Content-Type") == 0);
+}
+
+/* RTXERR_HTTP (recorded) for a line that did not fit its buffer. */
+static int tooLong(ZQCTXT* pctxt, const char* what)
+{
+   rtxErrAddStrParm(pctxt, what);
+   return LOG_RTERRNEW(pctxt, RTXERR_HTTP);
+}
+
+/* True when a status line cut short still holds its whole code: a blank,
+   the digits, and something after them. */
+static bool wholeStatusCode(const char* line)
+{
+   const char* p = strchr(line, ' ');
+   if (p == 0) return false;
+   while (*p == ' ' || (*p >= 9 && *p <= 13)) p++;
+   while (*p >= '0' && *p <= '9') p++;
+   return *p != 0;
 }
 
 /* The status code after the first blank of a status line; 0 without one.
@@ -419,8 +601,9 @@ int rtxSoapRecvHttp(ZQRTSoapConn* pSoapConn)
    char status[1024];
    char line[1024];
    int lines = 0;
+   bool cut;
    for (;;) {
-      int stat = rtxSoapRecvHttpLine(pSoapConn, status, sizeof status);
+      int stat = recvLine(pSoapConn, status, sizeof status, LINE_PLAIN, &cut);
       if (stat != 0) return LOG_RTERR(pctxt, stat);
       // Empty lines before the status line are passed over: a chunked body
       // ends with one that its reader leaves in the stream, so on a
@@ -428,14 +611,15 @@ int rtxSoapRecvHttp(ZQRTSoapConn* pSoapConn)
       // count against the same bound as header lines.
       while (status[0] == 0) {
          if ((stat = countLine(pctxt, &lines)) != 0) return stat;
-         stat = rtxSoapRecvHttpLine(pSoapConn, status, sizeof status);
+         stat = recvLine(pSoapConn, status, sizeof status, LINE_PLAIN, &cut);
          if (stat != 0) return LOG_RTERR(pctxt, stat);
       }
+      if (cut && !wholeStatusCode(status)) return tooLong(pctxt, "status line too long");
       // Each response describes its own body.
       pSoapConn->contentLength = 0;
       pSoapConn->chunked = FALSE;
       for (;;) {
-         stat = rtxSoapRecvHttpLine(pSoapConn, line, sizeof line);
+         stat = recvLine(pSoapConn, line, sizeof line, LINE_HEADER, &cut);
          if (stat != 0) return LOG_RTERR(pctxt, stat);
          if (line[0] == 0) break;
          if ((stat = countLine(pctxt, &lines)) != 0) return stat;
@@ -445,6 +629,8 @@ int rtxSoapRecvHttp(ZQRTSoapConn* pSoapConn)
             return LOG_RTERRNEW(pctxt, RTXERR_HTTP);
          }
          *colon = 0;
+         // A value this connection acts on is never used cut short.
+         if (cut && interpreted(pSoapConn, line)) return tooLong(pctxt, "header line too long");
          char* value = colon + 1;
          while (*value >= 1 && *value <= 32) value++;
          stat = rtxHttpParseHdr(pSoapConn, line, value);
@@ -482,17 +668,44 @@ static int chunkSize(ZQCTXT* pctxt, const char* line, ZQUINT32 limit, ZQUINT32* 
    return 0;
 }
 
-static int readChunkLine(ZQRTSoapConn* pSoapConn, char* buf, int size)
+/* A line of a chunked body: a failure to read it is RTXERR_HTTP (a new
+   record unless it is one already). */
+static int readChunkLine(ZQRTSoapConn* pSoapConn, char* buf, int size, LineMode mode, bool* pCut)
 {
-   int stat = rtxSoapRecvHttpLine(pSoapConn, buf, size);
+   int stat = recvLine(pSoapConn, buf, size, mode, pCut);
+   if (stat == RTXERR_HTTP) return LOG_RTERR(pSoapConn->pctxt, stat);
    return stat != 0 ? LOG_RTERRNEW(pSoapConn->pctxt, RTXERR_HTTP) : 0;
 }
 
-/* Reads n bytes into dest. */
-static int readExactly(ZQCTXT* pctxt, ZQOCTET* dest, ZQUINT32 n)
+/* A chunk-size line; one that does not fit before its ';' is refused. */
+static int readChunkSizeLine(ZQRTSoapConn* pSoapConn, char* buf, int size)
 {
+   bool cut;
+   int stat = readChunkLine(pSoapConn, buf, size, LINE_CHUNK, &cut);
+   if (stat != 0) return stat;
+   if (cut && strchr(buf, ';') == 0) return tooLong(pSoapConn->pctxt, "chunk size line too long");
+   return 0;
+}
+
+/* The line that ends a chunk's data: it must be empty, else the data was
+   longer than its size said. */
+static int readChunkEnd(ZQRTSoapConn* pSoapConn)
+{
+   char line[8];
+   bool cut;
+   int stat = readChunkLine(pSoapConn, line, sizeof line, LINE_PLAIN, &cut);
+   if (stat != 0) return stat;
+   if (line[0] != 0) return tooLong(pSoapConn->pctxt, "chunk data longer than its size");
+   return 0;
+}
+
+/* Reads n bytes into dest. */
+static int readExactly(ZQRTSoapConn* pSoapConn, ZQOCTET* dest, ZQUINT32 n)
+{
+   ZQCTXT* pctxt = pSoapConn->pctxt;
+   takeRecvTimeout(pSoapConn);
    int got = rtxStreamBlockingRead(pctxt, dest, n);
-   if (got < 0) return LOG_RTERR(pctxt, got);
+   if (got < 0) return readFailed(pSoapConn, got);
    if ((ZQUINT32)got != n) return LOG_RTERRNEW(pctxt, RTXERR_END_OF_FILE);
    return 0;
 }
@@ -520,7 +733,7 @@ static int recvPlainToHeap(ZQRTSoapConn* pSoapConn, ZQUTF8CHAR** pContent)
       }
       ZQUINT32 take = cap - done;
       if (take > RTX_SOAP_PIECE) take = RTX_SOAP_PIECE;
-      int stat = readExactly(pctxt, data + done, take);
+      int stat = readExactly(pSoapConn, data + done, take);
       if (stat != 0) {
          rtxMemFreePtr(pctxt, data);
          return stat;
@@ -539,7 +752,7 @@ static int recvChunked(ZQRTSoapConn* pSoapConn, ZQUTF8CHAR** pContent)
    pSoapConn->contentLength = 0;
 
    char line[80];
-   int stat = readChunkLine(pSoapConn, line, sizeof line);
+   int stat = readChunkSizeLine(pSoapConn, line, sizeof line);
    if (stat != 0) return stat;
    ZQUINT32 size;
    if ((stat = chunkSize(pctxt, line, RTX_SOAP_MAXBODY, &size)) != 0) return stat;
@@ -555,14 +768,14 @@ static int recvChunked(ZQRTSoapConn* pSoapConn, ZQUTF8CHAR** pContent)
          // already held, so that growth doubles rather than creeps.
          if (mb.usedcnt > mb.segsize) mb.segsize = mb.usedcnt;
          if ((stat = rtxMemBufPreAllocate(&mb, take + 1)) != 0) break;
-         if ((stat = readExactly(pctxt, mb.buffer + mb.usedcnt, take)) != 0) break;
+         if ((stat = readExactly(pSoapConn, mb.buffer + mb.usedcnt, take)) != 0) break;
          mb.usedcnt += take;
          left -= take;
       }
       if (stat != 0) break;
       // The line that ends the chunk's data, then the next size.
-      if ((stat = readChunkLine(pSoapConn, line, sizeof line)) != 0) break;
-      if ((stat = readChunkLine(pSoapConn, line, sizeof line)) != 0) break;
+      if ((stat = readChunkEnd(pSoapConn)) != 0) break;
+      if ((stat = readChunkSizeLine(pSoapConn, line, sizeof line)) != 0) break;
       if ((stat = chunkSize(pctxt, line, RTX_SOAP_MAXBODY - mb.usedcnt, &size)) != 0) break;
    }
    if (stat != 0) {
@@ -588,7 +801,7 @@ int rtxSoapRecvHttpContent(ZQRTSoapConn* pSoapConn, ZQUTF8CHAR** pContent)
          stat = recvPlainToHeap(pSoapConn, pContent);
       }
       else {
-         stat = readExactly(pctxt, *pContent, pSoapConn->contentLength);
+         stat = readExactly(pSoapConn, *pContent, pSoapConn->contentLength);
          if (stat == 0) (*pContent)[pSoapConn->contentLength] = 0;
       }
       return stat != 0 ? LOG_RTERR(pctxt, stat) : 0;

@@ -203,25 +203,29 @@ static ZQINT64 nowMillis()
    return (ZQINT64)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
-/* Waits until a connect in progress on h completes or nsecs pass: 0 when
-   the socket is connected, -1 otherwise.  poll serves for the wait, so a
-   handle beyond FD_SETSIZE is safe. */
-static int awaitConnect(int h, int nsecs)
+int rtxiSocketWait(ZQRTSOCKET h, short events, ZQINT64 millis)
 {
-   ZQINT64 left = nsecs > 0 ? (ZQINT64)nsecs * 1000 : 0;
+   ZQINT64 left = millis > 0 ? millis : 0;
    ZQINT64 end = nowMillis() + left;
    for (;;) {
       struct pollfd pfd;
       pfd.fd = h;
-      pfd.events = POLLOUT;
+      pfd.events = events;
       pfd.revents = 0;
       int n = poll(&pfd, 1, (int)(left > 0x7FFFFFFF ? 0x7FFFFFFF : left));
-      if (n > 0) break;
-      if (n == 0) return -1;
+      if (n > 0) return 1;
+      if (n == 0) return 0;
       if (errno != EINTR) return -1;
       left = end - nowMillis();
       if (left < 0) left = 0;
    }
+}
+
+/* Waits until a connect in progress on h completes or nsecs pass: 0 when
+   the socket is connected, -1 otherwise. */
+static int awaitConnect(int h, int nsecs)
+{
+   if (rtxiSocketWait(h, POLLOUT, nsecs > 0 ? (ZQINT64)nsecs * 1000 : 0) <= 0) return -1;
    int err = 0;
    socklen_t len = sizeof err;
    if (getsockopt(h, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return -1;

@@ -267,9 +267,20 @@ static int bufClose(ZQRTSTREAM* pStream)
    ZQRTSTREAM* pUnder = d->underStream;
    int stat = pUnder->close != 0 ? pUnder->close(pUnder) : 0;
    pUnder->flags = 0;
-   // The closed record beneath goes back to the context, where
-   // rtxStreamClose frees it.
-   if (d->pctxt->pStream == pStream) releaseLayer(d->pctxt, pStream);
+   ZQCTXT* pctxt = d->pctxt;
+   if (pctxt->pStream == pStream) {
+      // The closed record beneath goes back to the context, where
+      // rtxStreamClose frees it.
+      releaseLayer(pctxt, pStream);
+   }
+   else {
+      // Beneath another layer, which frees this record: the record beneath
+      // and what this layer holds end here.
+      rtxMemHeapSysFreePtr(pctxt, pUnder);
+      rtxMemHeapSysFreePtr(pctxt, d->buf);
+      rtxMemHeapSysFreePtr(pctxt, d);
+      pStream->extra = 0;
+   }
    return stat;
 }
 

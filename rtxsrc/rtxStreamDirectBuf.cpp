@@ -149,11 +149,21 @@ static int dirbufRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
    ZQUINT32 count;
    if (n > held) {
       memcpy(pdata, b->data + b->byteIndex, held);
-      if (b->byteIndex < b->size) b->byteIndex = b->size;
-      // The rest comes straight from the stream beneath, past the buffer.
+      // The rest comes straight from the stream beneath, past the buffer,
+      // which starts afresh after them: its bytes would stand at offsets
+      // they no longer have.  A mark that still holds has had its bytes
+      // brought in already (the stream beneath had no more); the buffer
+      // keeps them for a reset.
       ZQRTSTREAM* pUnder = rtxiStreamLayerHead(pStream)->underStream;
       count = held;
-      while (count < n) {
+      if (markHeld(pctxt)) {
+         b->byteIndex = b->size;
+      }
+      else {
+         pStream->bytesProcessed += b->byteIndex > b->size ? b->byteIndex : b->size;
+         b->byteIndex = b->size = 0;
+      }
+      while (count < n && !markHeld(pctxt)) {
          int r = pUnder->read(pUnder, pdata + count, n - count);
          if (r < 1) break;
          ZQUINT32 got = (ZQUINT32)r <= n - count ? (ZQUINT32)r : n - count;
@@ -231,7 +241,12 @@ static int dirbufSetPos(ZQRTSTREAM* pStream, ZQUINT32 pos)
    // point past the buffer): the stream beneath moves there and the buffer
    // starts afresh.  A refusal beneath leaves everything as it was.
    ZQRTSTREAM* pUnder = rtxiStreamLayerHead(pStream)->underStream;
-   int stat = rtxiStreamSetPos(pctxt, pUnder, pos);
+   if (pUnder->setPos == 0) {
+      // Refused: what the caller's status text says is the reason.
+      rtxErrAddStrParm(pctxt, "stream set position");
+      return RTXERR_NOT_SUPPORTED;
+   }
+   int stat = pUnder->setPos(pUnder, pos);
    if (stat != 0) return stat;
    b->byteIndex = b->size = 0;
    dropMark(pctxt, pStream);

@@ -30,10 +30,14 @@
 #include "rtxMemory.h"
 #include "rtxStreamPriv.h"
 
-/* Offsets are 64-bit (fseeko/ftello, built with a 64-bit off_t on every
- * ABI); positions and counts in the stream record are 32-bit and count from
- * the descriptor's base.  A position is at most RTX_FILE_MAX_POS: all ones
- * is the "none" value of the record's position fields. */
+/* Positions and counts in the stream record are 32-bit and count from the
+ * descriptor's base.  A position is at most RTX_FILE_MAX_POS: all ones is
+ * the "none" value of the record's position fields.  A reader opened by name
+ * reaches all of them through its descriptor (64-bit offsets on every ABI);
+ * a caller's handle only those its stdio offsets reach: past
+ * RTX_STDIO_OFF_MAX (on 32-bit ARM, 2 GiB - 1 from the file's start) its
+ * positioning fails with RTXERR_TOO_BIG before the handle is touched, and
+ * reading goes on.  See rtxFilePriv.h. */
 #define RTX_FILE_MAX_POS 0xFFFFFFFEu
 
 static inline ZQRTStreamFileDesc* fileDesc(ZQRTSTREAM* pStream)
@@ -184,23 +188,39 @@ static int fileFlush(ZQRTSTREAM* pStream)
    return rtxiFileFlushStat(fileDesc(pStream)->fp);
 }
 
+/* Where the stream stands from the base by its own count: past the bytes
+   the context buffer holds. */
+static inline ZQUINT64 streamAt(ZQRTSTREAM* pStream)
+{
+   ZQUINT64 at = pStream->bytesProcessed;
+   if (pStream->flags & RTXSTRMF_USECTXTBUF) at += fileDesc(pStream)->pctxt->buffer.size;
+   return at;
+}
+
+/* Whether a caller's handle can be positioned at at from the base. */
+static inline bool stdioReaches(const ZQRTStreamFileDesc* d, ZQUINT64 at)
+{
+   return d->base >= 0 && d->base + (ZQINT64)at <= RTX_STDIO_OFF_MAX;
+}
+
 static int fileSkip(ZQRTSTREAM* pStream, ZQSIZE n)
 {
    if (!fileCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
    ZQRTStreamFileDesc* d = fileDesc(pStream);
-   // The stream stands past the bytes the context buffer holds.
-   ZQUINT64 at = pStream->bytesProcessed;
-   if (pStream->flags & RTXSTRMF_USECTXTBUF) at += d->pctxt->buffer.size;
+   ZQUINT64 at = streamAt(pStream);
    if (at + n > RTX_FILE_MAX_POS) return RTXERR_TOO_BIG;
    if (FileInBuf* b = readerBuf(pStream)) {
       ZQUINT32 avail = b->len - b->pos;
       if (n <= avail) b->pos += n;
       else {
-         if (lseek(b->fd, (off_t)(n - avail), SEEK_CUR) < 0) return RTXERR_READ;
+         if (rtxiFdSeek(b->fd, (ZQINT64)(n - avail), SEEK_CUR) < 0) return RTXERR_READ;
          b->pos = b->len = 0;
       }
    }
-   else if (fseeko(d->fp, (off_t)n, SEEK_CUR) != 0) return RTXERR_READ;
+   else {
+      if (!stdioReaches(d, at + n)) return RTXERR_TOO_BIG;
+      if (fseeko(d->fp, (off_t)n, SEEK_CUR) != 0) return RTXERR_READ;
+   }
    pStream->bytesProcessed += n;
    return 0;
 }
@@ -211,10 +231,19 @@ static int logicalPos(ZQRTSTREAM* pStream, ZQUINT32* ppos)
 {
    ZQRTStreamFileDesc* d = fileDesc(pStream);
    FileInBuf* b = readerBuf(pStream);
-   off_t pos = b ? lseek(b->fd, 0, SEEK_CUR) : ftello(d->fp);
-   if (pos < 0 || (ZQINT64)pos < d->base) return RTXERR_READ;
-   ZQUINT64 rel = (ZQUINT64)((ZQINT64)pos - d->base);
    ZQUINT64 pending = rtxiStreamPending(d->pctxt, pStream);
+   ZQINT64 pos;
+   if (b) pos = rtxiFdSeek(b->fd, 0, SEEK_CUR);
+   else {
+      // Past what ftello can tell, the handle cannot be asked (ftello fails,
+      // or on some C libraries wraps).
+      if (!stdioReaches(d, streamAt(pStream))) return RTXERR_TOO_BIG;
+      errno = 0;
+      pos = (ZQINT64)ftello(d->fp);
+      if (pos < 0 && errno == EOVERFLOW) return RTXERR_TOO_BIG;
+   }
+   if (pos < 0 || pos < d->base) return RTXERR_READ;
+   ZQUINT64 rel = (ZQUINT64)(pos - d->base);
    if (b) pending += b->len - b->pos;
    if (rel < pending) return RTXERR_READ;
    rel -= pending;
@@ -227,13 +256,13 @@ static int logicalPos(ZQRTSTREAM* pStream, ZQUINT32* ppos)
 static int seekTo(ZQRTSTREAM* pStream, ZQUINT32 pos)
 {
    ZQRTStreamFileDesc* d = fileDesc(pStream);
-   off_t at = (off_t)(d->base + (ZQINT64)pos);
    if (FileInBuf* b = readerBuf(pStream)) {
-      if (lseek(b->fd, at, SEEK_SET) < 0) return RTXERR_READ;
+      if (rtxiFdSeek(b->fd, d->base + (ZQINT64)pos, SEEK_SET) < 0) return RTXERR_READ;
       b->pos = b->len = 0;
       return 0;
    }
-   return fseeko(d->fp, at, SEEK_SET) == 0 ? 0 : RTXERR_READ;
+   if (!stdioReaches(d, pos)) return RTXERR_TOO_BIG;
+   return fseeko(d->fp, (off_t)(d->base + (ZQINT64)pos), SEEK_SET) == 0 ? 0 : RTXERR_READ;
 }
 
 static int fileMark(ZQRTSTREAM* pStream, ZQSIZE readAheadLimit)
@@ -250,7 +279,8 @@ static int fileReset(ZQRTSTREAM* pStream)
 {
    ZQRTStreamFileDesc* d = fileDesc(pStream);
    if (d == 0) return RTXERR_INVALID_PARAM;
-   if (seekTo(pStream, d->markPos) != 0) return RTXERR_READ;
+   int stat = seekTo(pStream, d->markPos);
+   if (stat != 0) return stat;
    d->markPos = 0;
    rtxiStreamMarkUsed(pStream);
    return 0;
@@ -265,7 +295,8 @@ static int fileGetPos(ZQRTSTREAM* pStream, ZQUINT32* ppos)
 static int fileSetPos(ZQRTSTREAM* pStream, ZQUINT32 pos)
 {
    if (!fileCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
-   if (seekTo(pStream, pos) != 0) return RTXERR_READ;
+   int stat = seekTo(pStream, pos);
+   if (stat != 0) return stat;
    pStream->bytesProcessed = pos;
    return 0;
 }
@@ -320,9 +351,15 @@ static ZQRTStreamFileDesc* newDesc(ZQCTXT* pctxt, FILE* fp, ZQBOOL attached, boo
       setvbuf(fp, (char*)d + RTX_FILE_DESC_SPACE, _IOFBF, RTX_FILE_BUF_SIZE);
    // The stream's positions count from where the caller's handle stands
    // (past a header it has read, say), as its byte counts do.  A handle
-   // that cannot tell (a pipe) counts from 0 and cannot seek anyway.
-   off_t at = attached ? ftello(fp) : 0;
-   d->base = at > 0 ? (ZQINT64)at : 0;
+   // that cannot tell (a pipe) counts from 0 and cannot seek anyway; one
+   // that stands past what ftello can tell has no positions (base -1).
+   d->base = 0;
+   if (attached) {
+      errno = 0;
+      ZQINT64 at = (ZQINT64)ftello(fp);
+      if (at > 0) d->base = at;
+      else if (at < 0 && errno == EOVERFLOW) d->base = -1;
+   }
    return d;
 }
 

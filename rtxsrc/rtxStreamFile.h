@@ -5,6 +5,17 @@
  * attached; when both direction bits are given it is a writer.  A handle
  * opened by name is closed with the stream, an attached one stays the
  * caller's.  Errors are recorded with the module "rtxsrc/rtxStreamFile".
+ *
+ * Positions (mark, reset, skip, get and set position) are 32-bit, counted
+ * from where the handle stood when the stream began; the last one is
+ * 0xFFFFFFFE.  A reader opened by name reaches every one of them on every
+ * ABI.  An attached handle is positioned with fseeko/ftello, which on
+ * 32-bit ARM (a 32-bit off_t: Android before API 24 has no 64-bit stdio
+ * offsets, so the library never asks for them) reach 2 GiB - 1 from the
+ * file's start: an operation that needs a position past that fails with
+ * RTXERR_TOO_BIG and leaves the handle where it was, while reading goes on
+ * to the end of the file.  On 64-bit hosts attached handles reach every
+ * position too.
  */
 #ifndef RTXSTREAMFILE_H
 #define RTXSTREAMFILE_H
@@ -21,7 +32,9 @@ typedef struct ZQRTStreamFileDesc {
    ZQBOOL   attached;   /* the handle is the caller's: never closed here */
    ZQUINT32 markPos;    /* logical file position of the last mark */
    ZQINT64  base;       /* file offset of logical position 0: where the
-                           handle stood when attached, 0 for a named file */
+                           handle stood when attached, 0 for a named file;
+                           -1 when it stood past what ftello tells (no
+                           positions: RTXERR_TOO_BIG) */
 } ZQRTStreamFileDesc;
 
 ZQRT_API int rtxStreamFileOpen(ZQCTXT* pctxt, const char* pFilename, ZQUINT16 flags);

@@ -121,6 +121,10 @@ int rtxiStreamBufLayerCreate(ZQCTXT* pctxt, const ZQRTStreamBufLayerSpec* spec,
    bool input = !output && (pUnder->flags & RTXSTRMF_INPUT) != 0;
    if ((output && pUnder->write == 0) || (input && pUnder->read == 0) || (!output && !input))
       return rtxErrSetNewData(pctxt, RTXERR_INVALID_PARAM, module, line);
+   // The context buffer serves one layer: over another such layer, each
+   // would take the other's bytes for its own.
+   if (rtxiStreamIsBufLayer(pUnder))
+      return rtxErrSetNewData(pctxt, RTXERR_INVALID_PARAM, module, line);
 
    // Output the buffer holds for the stream beneath goes out first: the
    // layer starts its buffer afresh.
@@ -202,6 +206,29 @@ int rtxiStreamBufLayerNeeded(const ZQCTXT* pctxt, ZQUINT32 kind, ZQUINT32 alsoKi
    return 1;
 }
 
+/* A partly written current byte is complete once whole bytes follow it. */
+static inline void completeByte(ZQRTBuffer* b)
+{
+   if (b->bitOffset != 8 && b->byteIndex < b->size) {
+      b->byteIndex++;
+      b->bitOffset = 8;
+   }
+}
+
+/* Writes the held bytes to the stream beneath; a partly written current
+   byte moves to the front, where the bit writer goes on with it. */
+static int drainHeld(ZQRTSTREAM* pStream, ZQRTSTREAM* pUnder, ZQRTBuffer* b)
+{
+   if (b->byteIndex == 0) return 0;
+   if (pUnder->write == 0) return RTXERR_NOT_INITIALIZED;
+   int stat = pUnder->write(pUnder, b->data, b->byteIndex);
+   if (stat < 0) return stat;
+   pStream->bytesProcessed += b->byteIndex;
+   if (b->bitOffset != 8 && b->byteIndex < b->size) b->data[0] = b->data[b->byteIndex];
+   b->byteIndex = 0;
+   return 0;
+}
+
 int rtxiStreamBufLayerWrite(ZQRTSTREAM* pStream, const ZQOCTET* pdata, ZQSIZE n)
 {
    if (!rtxiStreamIsBufLayer(pStream) || (pStream->flags & RTXSTRMF_OUTPUT) == 0 ||
@@ -211,12 +238,11 @@ int rtxiStreamBufLayerWrite(ZQRTSTREAM* pStream, const ZQOCTET* pdata, ZQSIZE n)
    ZQRTSTREAM* pUnder = d->underStream;
    ZQRTBuffer* b = &d->pctxt->buffer;
    if (n == 0) return 0;
+   // Whole bytes follow the bytes held, after a partly written one.
+   completeByte(b);
    if ((ZQUINT64)b->byteIndex + n > b->size) {
-      if (b->byteIndex > 0) {
-         int stat = pUnder->write(pUnder, b->data, b->byteIndex);
-         if (stat < 0) return stat;
-      }
-      b->byteIndex = 0;
+      int stat = drainHeld(pStream, pUnder, b);
+      if (stat < 0) return stat;
    }
    if (b->size > n) {
       memcpy(b->data + b->byteIndex, pdata, n);
@@ -224,7 +250,9 @@ int rtxiStreamBufLayerWrite(ZQRTSTREAM* pStream, const ZQOCTET* pdata, ZQSIZE n)
       return 0;
    }
    int stat = pUnder->write(pUnder, pdata, n);
-   return stat < 0 ? stat : 0;
+   if (stat < 0) return stat;
+   pStream->bytesProcessed += n;
+   return 0;
 }
 
 int rtxiStreamBufLayerFlush(ZQRTSTREAM* pStream)
@@ -233,14 +261,9 @@ int rtxiStreamBufLayerFlush(ZQRTSTREAM* pStream)
       return RTXERR_INVALID_PARAM;
    ZQRTStreamLayerHead* d = rtxiStreamLayerHead(pStream);
    ZQRTSTREAM* pUnder = d->underStream;
-   ZQRTBuffer* b = &d->pctxt->buffer;
    // A partly written byte stays until it is whole.
-   if (b->byteIndex != 0) {
-      if (pUnder->write == 0) return RTXERR_NOT_INITIALIZED;
-      int stat = pUnder->write(pUnder, b->data, b->byteIndex);
-      if (stat < 0) return stat;
-      b->byteIndex = 0;
-   }
+   int stat = drainHeld(pStream, pUnder, &d->pctxt->buffer);
+   if (stat < 0) return stat;
    return pUnder->flush != 0 ? pUnder->flush(pUnder) : 0;
 }
 
@@ -258,8 +281,13 @@ int rtxiStreamBufLayerSkipOn(ZQRTSTREAM* pStream, ZQSIZE n)
    ZQSIZE rest = n - held;
    int stat = pUnder->skip(pUnder, rest);
    if (stat != 0) return stat;
-   if (b->byteIndex < b->size) b->byteIndex = b->size;
-   pStream->bytesProcessed += rest;
+   // The buffer starts afresh at the new offset (its bytes are behind it).
+   // A mark goes with them: a skip passes the bytes held only when a mark
+   // could not keep the skipped bytes in the buffer.
+   pStream->bytesProcessed += (b->byteIndex > b->size ? b->byteIndex : b->size) + rest;
+   b->byteIndex = b->size = 0;
+   d->pctxt->savedByteIndex = RTXSTREAM_ALLONES;
+   pStream->readAheadLimit = 0;
    return 0;
 }
 
@@ -269,6 +297,8 @@ int rtxiStreamBufLayerClose(ZQRTSTREAM* pStream)
    ZQRTStreamLayerHead* d = rtxiStreamLayerHead(pStream);
    ZQCTXT* pctxt = d->pctxt;
    ZQRTSTREAM* pUnder = d->underStream;
+   // The last, partly written byte goes out too: nothing follows it.
+   if (pStream->flags & RTXSTRMF_OUTPUT) completeByte(&pctxt->buffer);
    int flushStat = (pStream->flags & RTXSTRMF_OUTPUT) ? rtxiStreamBufLayerFlush(pStream)
       : (pStream->flags & RTXSTRMF_INPUT) ? 0 : RTXERR_NOT_INITIALIZED;
    rtxiStreamLayerDropBuffer(pctxt);

@@ -3,12 +3,14 @@
  */
 #define RTX_MODULE "rtxsrc/rtxStreamSocket"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include "rtxStreamSocket.h"
 #include "rtxDiag.h"
 #include "rtxErrPriv.h"
 #include "rtxMemory.h"
+#include "rtxSocketPriv.h"
 
 /* Skips receive into a scratch area of this size. */
 #define RTX_SOCKSKIP_CHUNK 128u
@@ -24,11 +26,27 @@ static inline bool sockCheck(const ZQRTSTREAM* pStream, ZQUINT16 dirFlag)
       (pStream->flags & dirFlag) != 0;
 }
 
+/* One receive of up to n bytes.  With a receive time-out, it first waits
+   that long at most for bytes to arrive. */
+static int sockRecv(ZQRTStreamSocketDesc* d, ZQOCTET* pdata, ZQSIZE n)
+{
+   d->timedOut = FALSE;
+   if (d->recvTimeout != 0 && n > 0) {
+      int ready = rtxiSocketWait(d->socket, POLLIN, (ZQINT64)d->recvTimeout * 1000);
+      if (ready == 0) {
+         d->timedOut = TRUE;
+         return RTXERR_SOCKET;
+      }
+      // A failed wait leaves it to the receive to report the socket's state.
+   }
+   return rtxSocketRecv(d->socket, pdata, n);
+}
+
 static int sockRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
 {
    if (!sockCheck(pStream, RTXSTRMF_INPUT) || (pdata == 0 && n > 0))
       return RTXERR_INVALID_PARAM;
-   int count = rtxSocketRecv(sockDesc(pStream)->socket, pdata, n);
+   int count = sockRecv(sockDesc(pStream), pdata, n);
    if (count > 0 && (pStream->flags & RTXSTRMF_USECTXTBUF) == 0)
       pStream->bytesProcessed += (ZQUINT32)count;
    return count;
@@ -40,10 +58,10 @@ static int sockBlockingRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
       return RTXERR_INVALID_PARAM;
    // The count travels back as an int.
    if (n > 0x7FFFFFFFu) return RTXERR_INVALID_PARAM;
-   ZQRTSOCKET h = sockDesc(pStream)->socket;
+   ZQRTStreamSocketDesc* d = sockDesc(pStream);
    ZQSIZE done = 0;
    while (done < n) {
-      int count = rtxSocketRecv(h, pdata + done, n - done);
+      int count = sockRecv(d, pdata + done, n - done);
       if (count < 0) return count;
       if (count == 0) return RTXERR_READ;  // the peer closed first
       done += (ZQSIZE)count;
@@ -55,12 +73,12 @@ static int sockBlockingRead(ZQRTSTREAM* pStream, ZQOCTET* pdata, ZQSIZE n)
 static int sockSkip(ZQRTSTREAM* pStream, ZQSIZE n)
 {
    if (!sockCheck(pStream, RTXSTRMF_INPUT)) return RTXERR_INVALID_PARAM;
-   ZQRTSOCKET h = sockDesc(pStream)->socket;
+   ZQRTStreamSocketDesc* d = sockDesc(pStream);
    ZQOCTET scratch[RTX_SOCKSKIP_CHUNK];
    ZQSIZE left = n;
    while (left > 0) {
       ZQSIZE want = left < RTX_SOCKSKIP_CHUNK ? left : RTX_SOCKSKIP_CHUNK;
-      int count = rtxSocketRecv(h, scratch, want);
+      int count = sockRecv(d, scratch, want);
       if (count < 0) return count;
       if (count == 0) return RTXERR_READ;
       left -= (ZQSIZE)count;
@@ -105,6 +123,8 @@ int rtxStreamSocketAttach(ZQCTXT* pctxt, ZQRTSOCKET socket, ZQUINT16 flags)
    d->pctxt = pctxt;
    d->socket = socket;
    d->ownSocket = TRUE;
+   d->recvTimeout = 0;
+   d->timedOut = FALSE;
 
    // A record used before keeps no operation of its earlier back-end.
    ZQRTSTREAM* pStream = pctxt->pStream;

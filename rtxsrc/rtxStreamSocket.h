@@ -9,6 +9,11 @@
  * back with rtxStreamSocketSetOwnership.  Errors are recorded with the
  * module "rtxsrc/rtxStreamSocket"; the statuses of the socket functions
  * (rtxSocket.h) pass through unchanged.
+ *
+ * A descriptor's recvTimeout (0 after attach) bounds each wait for bytes:
+ * a receive that gets none in that many seconds fails with RTXERR_SOCKET
+ * (the status a platform time-out has) and sets timedOut; the connection
+ * stays usable and can be closed as usual.
  */
 #ifndef RTXSTREAMSOCKET_H
 #define RTXSTREAMSOCKET_H
@@ -23,6 +28,8 @@ typedef struct ZQRTStreamSocketDesc {
    ZQCTXT*    pctxt;
    ZQRTSOCKET socket;
    ZQBOOL     ownSocket;  /* closing the stream closes the socket */
+   ZQUINT32   recvTimeout; /* seconds one receive may wait for bytes; 0 = without end */
+   ZQBOOL     timedOut;   /* the last receive failed because that time passed */
 } ZQRTStreamSocketDesc;
 
 /* Attaches a connected socket; flags holds RTXSTRMF_INPUT, RTXSTRMF_OUTPUT

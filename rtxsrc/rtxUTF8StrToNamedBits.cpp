@@ -33,7 +33,13 @@ int applyItem(ZQCTXT* pctxt, ZQRTMEMBUF* item, const ZQRTBitMapItem* table,
    const ZQOCTET* data = rtxMemBufGetData(item, nullptr);
    const ZQRTBitMapItem* e = findName(table, data, len);
    if (e != nullptr) {
-      rtxSetBit(pbits, numbits, e->bitno);   /* a bit beyond the buffer is left out */
+      /* A bit beyond the caller's buffer cannot be given: the count would
+         send the caller past its buffer. */
+      if (e->bitno >= numbits) {
+         rtxErrAddUIntParm(pctxt, e->bitno);
+         return LOG_RTERRNEW(pctxt, RTXERR_OUT_OF_BOUNDS);
+      }
+      rtxSetBit(pbits, numbits, e->bitno);
       if (e->bitno > *highest) *highest = e->bitno;
       return 0;
    }
@@ -95,7 +101,10 @@ int rtxUTF8StrToNamedBits(ZQCTXT* pctxt, const ZQUTF8CHAR* text, const ZQRTBitMa
       }
    }
    rtxMemBufFree(&item);
-   if (stat != 0) return stat;
+   if (stat != 0) {
+      memset(pbits, 0, bufsize);
+      return stat;
+   }
    *pnbits = highest + 1;
    return 0;
 }

@@ -6,13 +6,13 @@
  */
 #include "rtxUTF8StrToValue.h"
 
-#include <math.h>
 #include <string.h>
 
 #include <limits>
 #include <type_traits>
 
 #include "rtxCharClassPriv.h"
+#include "rtxDecimalToDoublePriv.h"
 #include "rtxReal.h"
 #include "rtxUTF8.h"
 
@@ -150,71 +150,71 @@ int rtxUTF8StrToUInt64(const ZQUTF8CHAR* text, ZQUINT64* pvalue)
    return strToInteger<ZQUINT64>(text, pvalue);
 }
 
-/* Digits are accumulated as written, value * 10 + digit for the integer
-   part and value + digit * scale (scale 0.1, 0.01, ...) for the fraction,
-   so results follow that arithmetic rather than correct rounding: 0.3 reads
-   as 3 * 0.1. */
+/* The digits are read once: checked, accumulated into a 64-bit integer
+   (exact up to 19 digits) and handed with the exponent to the one
+   decimal-to-double conversion, which rounds the exact value to nearest. */
 int rtxUTF8StrnToDouble(const ZQUTF8CHAR* text, size_t nbytes, ZQREAL* pvalue)
 {
    if (text == nullptr || pvalue == nullptr) return RTXERR_INVALID_PARAM;
    *pvalue = 0.0;
 
-   size_t i = 0, end = nbytes;
-   while (i < end && rtxiIsWhiteSpace(text[i])) i++;
-   if (i == end) return RTXERR_INVALID_REAL;
-   while (rtxiIsWhiteSpace(text[end - 1])) end--;
+   const ZQUTF8CHAR* p = text;
+   const ZQUTF8CHAR* end = text + nbytes;
+   while (p < end && rtxiIsWhiteSpace(*p)) p++;
+   if (p == end) return RTXERR_INVALID_REAL;
+   while (rtxiIsWhiteSpace(end[-1])) end--;
 
    bool negative = false;
-   if (text[i] == '+' || text[i] == '-') {
-      negative = (text[i] == '-');
-      if (++i == end) return RTXERR_INVALID_REAL;
+   if (*p == '+' || *p == '-') {
+      negative = (*p == '-');
+      if (++p == end) return RTXERR_INVALID_REAL;
    }
 
-   if (end - i == 3) {
-      if (memcmp(text + i, "INF", 3) == 0) {
+   if (end - p == 3) {
+      if (memcmp(p, "INF", 3) == 0) {
          *pvalue = negative ? rtxGetMinusInfinity() : rtxGetPlusInfinity();
          return 0;
       }
-      if (memcmp(text + i, "NaN", 3) == 0) {
+      if (memcmp(p, "NaN", 3) == 0) {
          *pvalue = rtxGetNaN();
          return 0;
       }
    }
 
-   double value = 0.0;
-   while (i < end && rtxiIsDigit(text[i])) value = value * 10.0 + (text[i++] - '0');
-
-   if (i < end && text[i] == '.') {
-      double scale = 0.1;
-      for (i++; i < end && rtxiIsDigit(text[i]); i++) {
-         value = value + (text[i] - '0') * scale;
-         scale = scale * 0.1;
-      }
+   ZQUINT64 w = 0;
+   const ZQUTF8CHAR* intDigits = p;
+   p = rtxiScanDigits(p, end, &w);
+   size_t nInt = (size_t)(p - intDigits);
+   const ZQUTF8CHAR* fracDigits = p;
+   size_t nFrac = 0;
+   if (p < end && *p == '.') {
+      fracDigits = ++p;
+      p = rtxiScanManyDigits(p, end, &w);
+      nFrac = (size_t)(p - fracDigits);
    }
 
-   if (i < end) {
-      if (text[i] != 'E' && text[i] != 'e') return RTXERR_INVALID_REAL;
-      if (++i == end) return RTXERR_INVALID_REAL;
+   ZQINT64 exp10 = 0;
+   if (p < end) {
+      if (*p != 'E' && *p != 'e') return RTXERR_INVALID_REAL;
+      if (++p == end) return RTXERR_INVALID_REAL;
       bool negExp = false;
-      if (text[i] == '+' || text[i] == '-') {
-         negExp = (text[i] == '-');
-         if (++i == end) return RTXERR_INVALID_REAL;
+      if (*p == '+' || *p == '-') {
+         negExp = (*p == '-');
+         if (++p == end) return RTXERR_INVALID_REAL;
       }
-      /* The exponent is not range-checked: it wraps as a 32-bit integer
-         (computed unsigned, so that the wrap is defined). */
-      ZQUINT32 expMag = 0;
-      for (; i < end; i++) {
-         if (!rtxiIsDigit(text[i])) return RTXERR_INVALID_REAL;
-         expMag = expMag * 10u + (ZQUINT32)(text[i] - '0');
+      /* Any count of exponent digits: the magnitude saturates instead of
+         wrapping, which leaves every result as the true exponent gives. */
+      ZQUINT64 expMag = 0;
+      for (; p < end; p++) {
+         unsigned digit = (unsigned)*p - '0';
+         if (digit > 9) return RTXERR_INVALID_REAL;
+         if (expMag < kRtxiExpSaturation) expMag = expMag * 10 + digit;
       }
-      if (negExp) expMag = 0u - expMag;
-      /* Zero stays zero however large the exponent: 0 * pow(10, 400)
-         would be 0 * infinity, a NaN. */
-      if (value != 0.0) value = value * pow(10.0, (double)(ZQINT32)expMag);
+      exp10 = negExp ? -(ZQINT64)expMag : (ZQINT64)expMag;
    }
 
-   if (negative) value = (value == 0.0) ? rtxGetMinusZero() : 0.0 - value;
-   *pvalue = value;
+   double value = rtxiDecimalToDouble(intDigits, nInt, fracDigits, nFrac, exp10, w);
+   *pvalue = negative ? -value : value;
    return 0;
 }
 

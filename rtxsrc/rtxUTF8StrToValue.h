@@ -48,10 +48,13 @@ ZQRT_API int rtxUTF8StrToUInt64(const ZQUTF8CHAR* text, ZQUINT64* pvalue);
 
 /* ---- reals ----
  * [sign] digits [. digits] [(E|e) [sign] digits], or INF / NaN after an
- * optional sign, with white space around.  The value is accumulated digit by
- * digit in double arithmetic and scaled by pow(10, exponent); -0 gives minus
- * zero.  RTXERR_INVALID_PARAM for null arguments, RTXERR_INVALID_REAL for any
- * other text; the result is +0.0 then. */
+ * optional sign, with white space around; no digit is required (a lone
+ * point or E5 reads as 0).  The result is the double nearest to the exact
+ * decimal value (ties to even), for any count of digits and any exponent:
+ * infinity only when the value rounds past DBL_MAX, zero only when it lies
+ * at or below half the least subnormal; -0 gives minus zero.  The process
+ * locale plays no part.  RTXERR_INVALID_PARAM for null arguments,
+ * RTXERR_INVALID_REAL for any other text; the result is +0.0 then. */
 ZQRT_API int rtxUTF8StrnToDouble(const ZQUTF8CHAR* text, size_t nbytes, ZQREAL* pvalue);
 ZQRT_API int rtxUTF8StrToDouble(const ZQUTF8CHAR* text, ZQREAL* pvalue);
 
@@ -84,7 +87,10 @@ ZQRT_API int rtxHexCharsToBin(const char* text, size_t nchars, ZQOCTET* binbuf,
  * A list of names separated by single spaces: each name found in the table
  * sets its bit in the buffer (bufsize bytes, cleared first); names missing
  * from the table are skipped with a trace line.  *pnbits becomes one more
- * than the highest bit number found (1 when none is found). */
+ * than the highest bit number found (1 when none is found).  A name whose
+ * bit lies at or past bufsize * 8 is RTXERR_OUT_OF_BOUNDS (recorded, with
+ * the bit number as parameter): the buffer is left cleared, *pnbits 0.
+ * RTXERR_INVALID_PARAM for a null buffer, count pointer or table. */
 ZQRT_API int rtxUTF8StrToNamedBits(ZQCTXT* pctxt, const ZQUTF8CHAR* text,
                                    const ZQRTBitMapItem* table, ZQOCTET* pbits,
                                    ZQUINT32* pnbits, ZQUINT32 bufsize);

@@ -10,6 +10,7 @@
 #include "rtxBuffer.h"
 #include "rtxBufferPriv.h"
 #include "rtxErrPriv.h"
+#include "rtxStreamLayerPriv.h"
 #include "rtxStreamPriv.h"
 #include "rtxUTF8.h"
 
@@ -43,6 +44,14 @@ int (rtxWriteBytes)(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
       return 0;
    }
    ZQRTBuffer* b = &pctxt->buffer;
+   if (direct && pStream != 0 && rtxiStreamIsBufLayer(pStream)) {
+      // The buffer is the layer's own: it holds the bytes written before
+      // and the layer's write puts these after them.
+      int stat = rtxStreamWrite(pctxt, pdata, nocts);
+      if (stat < 0) return LOG_RTERR(pctxt, stat);
+      pctxt->lastByte = pdata[nocts - 1];
+      return 0;
+   }
    if (direct) {
       // What the buffer holds goes first, a partly written byte included.
       if (b->data != 0) {

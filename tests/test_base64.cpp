@@ -4,6 +4,9 @@
 #include <string.h>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "base64Cases.h"
 
 namespace {
 
@@ -62,8 +65,11 @@ TEST(Base64, LengthPass)
 {
    struct { const char* text; int len; } cases[] = {
       { "YWJj", 3 }, { "YQ==", 1 }, { "YWI=", 2 }, { "YQ==YWJj", 4 },
-      { "Y===", RTXERR_INVALID_BASE64 }, { "YWJjYQ", 3 }, { "", 0 },
-      { "Y", 0 }, { "YW", 0 }, { "YWJ", 0 },             /* trailing partial group */
+      { "Y===", RTXERR_INVALID_BASE64 }, { "", 0 },
+      /* an unpadded last group: 2 or 3 characters hold 1 or 2 bytes, 1 none */
+      { "YWJjYQ", 4 }, { "YW", 1 }, { "YWJ", 2 }, { "YWJjYWI", 5 }, { "Y W\n", 1 },
+      { "Y", RTXERR_INVALID_BASE64 }, { "YWJjY", RTXERR_INVALID_BASE64 },
+      { "YQ==Y", RTXERR_INVALID_BASE64 }, { "YQ==YW", 2 }, { "YQ==Y ", RTXERR_INVALID_BASE64 },
       { " Y W\r\nJ j\t", 3 }, { "YQ\n=\n=", 1 },          /* white space anywhere */
       { "YQ=", 1 }, { "YQ===", 1 }, { "YQ= =YWI=", 3 },  /* runs of = */
       { "YWI=YQ==YWJj", 6 },                              /* several padded blocks */
@@ -74,7 +80,7 @@ TEST(Base64, LengthPass)
       { "YWJjYWJ jYWJjYWJjYWJj", 15 }, { "YWJjYWJjYW==YWJj", 10 },
    };
    for (auto& c : cases) EXPECT_EQ(binLen(c.text), c.len) << c.text;
-   EXPECT_EQ(rtxBase64GetBinDataLen("YWJj", 2), 0);    /* only nchars are read */
+   EXPECT_EQ(rtxBase64GetBinDataLen("YWJj", 3), 2);    /* only nchars are read */
    EXPECT_EQ(rtxBase64GetBinDataLen(nullptr, 0), 0);
    EXPECT_EQ(rtxBase64GetBinDataLen(nullptr, 4), RTXERR_INVALID_PARAM);
 }
@@ -84,7 +90,8 @@ TEST(Base64, Decode)
    TestCtxt t;
    struct { const char* text; std::string out; } cases[] = {
       { "YWJj", "abc" }, { "YQ==", "a" }, { "YWI=", "ab" }, { "YQ==YWJj", "aabc" },
-      { "YWJjYQ", "abc" }, { " YW\nJj \r\n", "abc" }, { "Y Q = =", "a" },
+      { "YWJjYQ", "abca" }, { "YWJjYWI", "abcab" }, { "YQ==YW", "aa" },
+      { " YW\nJj \r\n", "abc" }, { "Y Q = =", "a" },
       { "//79", "\xff\xfe\xfd" }, { "+/8=", "\xfb\xff" }, { "AAAA", std::string(3, '\0') },
       { "YWI=YQ==YWJj", "abaabc" },
       { "TWFueSBoYW5kcyBtYWtlIGxpZ2h0IHdvcmsu", "Many hands make light work." },
@@ -102,7 +109,8 @@ TEST(Base64, DecodeFailuresAreRecorded)
 {
    struct { std::string text; } bad[] = {
       { "YW!j" }, { "Y===" }, { "YWJj\x80WJj" }, { std::string("YW\0j", 4) }, { "YW-j" },
-      { "Y!" },     /* a bad character in a group that would give nothing */
+      { "Y!" },     /* a bad character in a short last group */
+      { "YWJjY" }, { "Y" },   /* a lone last character holds no byte */
    };
    for (auto& c : bad) {
       TestCtxt t;
@@ -167,6 +175,37 @@ TEST(Base64, TraceLines)
    std::string out = captured([] { rtxBase64GetBinDataLen("YWJjYWJj=", 9); });
    rtxSetGlobalDiag(FALSE);
    EXPECT_EQ(out, "invalid number of characters 0 detected in partial block at offset 8\n");
+
+   rtxSetDiag(&t, TRUE);
+   EXPECT_EQ(captured([&] { rtxBase64DecodeDataToFSB(&t, "YWJjY ", 6, buf, 8); }),
+             "invalid number of characters 1 detected in partial block at offset 6\n");
+   rtxSetDiag(&t, FALSE);
+}
+
+/* Against Python's base64 module (tests/support/base64Cases.py wrote the
+   cases): our encoding is Python's padded text, and both the padded and
+   the unpadded text decode to the bytes, into a new block and into a
+   buffer of exactly their length. */
+TEST(Base64, AgreesWithPython)
+{
+   TestCtxt t;
+   for (const Base64Case& c : kBase64Cases) {
+      std::string bytes;
+      for (const char* h = c.hex; *h != 0; h += 2)
+         bytes += (char)std::stoi(std::string(h, 2), nullptr, 16);
+      EXPECT_EQ(encode(&t, bytes), c.padded) << c.hex;
+      for (const char* text : { c.padded, c.unpadded }) {
+         const size_t n = strlen(text);
+         EXPECT_EQ(rtxBase64GetBinDataLen(text, n), (int)bytes.size()) << text;
+         EXPECT_EQ(decode(&t, text), bytes) << text;
+         std::vector<ZQOCTET> exact(bytes.size() + 1, '#');
+         ASSERT_EQ(rtxBase64DecodeDataToFSB(nullptr, text, n, exact.data(), bytes.size()),
+                   (int)bytes.size()) << text;
+         EXPECT_EQ(std::string((const char*)exact.data(), bytes.size()), bytes) << text;
+         EXPECT_EQ(exact[bytes.size()], '#') << text;
+      }
+   }
+   EXPECT_EQ(rtxErrGetErrorCnt(&t), 0u);
 }
 
 /* Random data through encode and decode, with white space and line breaks

@@ -258,7 +258,11 @@ TEST(BigInt, DigitBoundAndRadixTables)
    EXPECT_EQ(rtxBigIntDigitsNum(&v, 10), 5 * 8192 / 3402);
    EXPECT_EQ(rtxBigIntDigitsNum(&v, 16), 10);
    EXPECT_EQ(rtxBigIntDigitsNum(&v, 2), 40);
-   EXPECT_EQ(rtxBigIntDigitsNum(&v, 8), 5 * 8192 / 3072);
+   /* A negative 4-byte value may need 5 bytes: 40 bits, 14 octal digits. */
+   EXPECT_EQ(rtxBigIntDigitsNum(&v, 8), 14);
+   /* -129 is 177577: six digits from one byte of magnitude. */
+   Big m129(&t, "-129");
+   EXPECT_GE(rtxBigIntDigitsNum(&m129, 8), 6);
    EXPECT_EQ(rtxBigIntDigitsNum(&v, 3), 0);
 }
 
@@ -521,6 +525,8 @@ TEST(BigInt, FailingAllocation)
    const std::string longDec = "-" + std::string(900, '7');
    const std::string longBytes = "\x80" + std::string(600, '\x5a');
    const std::string longerDec = std::string(1800, '3');
+   /* Long enough for the block-joining conversion of decimal text. */
+   const std::string longestDec = "9" + std::string(3999, '4');
    int totalFailures = 0;
    long k = 1;
    for (;; k++) {
@@ -569,7 +575,9 @@ TEST(BigInt, FailingAllocation)
       /* Growing an owned block: the reallocation fails with the old block
          and value kept. */
       step(&b, [&] { return rtxBigIntSetStr(&c, &b, longerDec.c_str(), 0); });
-      std::vector<char> s(16384);
+      step(&b, [&] { return rtxBigIntSetStr(&c, &b, longestDec.c_str(), 0); });
+      step(&r, [&] { return rtxBigIntMultiply(&c, &r, &b, &b); });
+      std::vector<char> s(65536);
       for (int radix : { 10, 8, 16, 2 }) {
          int stat = rtxBigIntToString(&c, &r, radix, s.data(), s.size());
          if (stat != 0) {

@@ -12,7 +12,9 @@
 #include "rtx.h"
 #include "scopedCtxt.h"
 
+#include <memory>
 #include <random>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,120 @@ TEST(BigIntGmp, RandomValues)
       mpz_set(prev.m, cur.m);
    }
    rtxBigIntFree(&c, &prev.b);
+}
+
+/* rtxBigIntDigitsNum bounds the text of every value at every magnitude
+   length from 1 to 20000 bytes: the longest texts of a length L are those
+   of +-(256^L - 1) (the most decimal digits, and for a negative value a
+   two's complement one byte longer with its top byte 0xFF).  Their lengths
+   come from GMP: decimal digits by powers of ten kept beside 256^L, octal
+   digits of the two's-complement image.  At a few lengths the text itself
+   is written into a buffer of DigitsNum + 1 bytes and compared. */
+TEST(BigIntGmp, DigitsNumBoundsEveryLength)
+{
+   Ctxt c;
+   const size_t kMaxLen = 20000;
+   Mpz p256, p10, v, image;
+   mpz_set_ui(p256, 1);
+   mpz_set_ui(p10, 1);
+   size_t decDigits = 0;  /* digits of 256^L - 1: the least k with 10^k > it */
+   std::vector<ZQOCTET> ff(kMaxLen, 0xFF);
+   for (size_t len = 1; len <= kMaxLen; len++) {
+      mpz_mul_2exp(p256, p256, 8);
+      while (mpz_cmp(p10, p256) < 0) {
+         mpz_mul_ui(p10, p10, 10);
+         decDigits++;
+      }
+      mpz_sub_ui(v, p256, 1);
+      for (int sign : { 1, -1 }) {
+         ZQBigInt b = { (ZQUINT32)len, ff.data(), sign, (ZQUINT32)len, 0 };
+         /* Octal of the magnitude, or of 2^(8(L+1)) - (256^L - 1). */
+         if (sign > 0) {
+            mpz_set(image, v);
+         }
+         else {
+            mpz_mul_2exp(image, p256, 8);
+            mpz_sub(image, image, v);
+         }
+         size_t oct = mpz_sizeinbase(image, 8);
+         oct += oct % 2;
+         const size_t dec = decDigits + (sign < 0 ? 1 : 0);
+         ASSERT_GE((size_t)rtxBigIntDigitsNum(&b, 10), dec) << "length " << len << " sign " << sign;
+         ASSERT_GE((size_t)rtxBigIntDigitsNum(&b, 8), oct) << "length " << len << " sign " << sign;
+         if (len % 1999 == 0 || len == 1749 || len == 9879) {
+            Mpz m;
+            mpz_set(m, v);
+            if (sign < 0) mpz_neg(m, m);
+            for (int radix : { 10, 8, 16, 2 }) {
+               std::vector<char> text((size_t)rtxBigIntDigitsNum(&b, radix) + 1);
+               ASSERT_EQ(rtxBigIntToString(&c, &b, radix, text.data(), text.size()), 0)
+                  << "length " << len << " sign " << sign << " radix " << radix;
+               if (radix == 10) {
+                  EXPECT_EQ(std::string(text.data()), str(m, 10)) << len;
+               }
+               if (radix == 8) {
+                  EXPECT_EQ(strlen(text.data()), oct) << len;
+               }
+            }
+         }
+      }
+   }
+}
+
+/* Long decimal text both ways against GMP, at lengths where the
+   conversion joins blocks over many levels: random values, and values
+   whose limbs or chunks are all at their extremes (10^k - 1, 10^k,
+   2^k - 1, 2^k), where the carries and borrows of the joins run longest. */
+TEST(BigIntGmp, LongDecimalText)
+{
+   Ctxt c;
+   std::mt19937_64 rng(kSeed + 1);
+   std::vector<std::pair<std::string, Mpz*>> cases;
+   std::vector<std::unique_ptr<Mpz>> keep;
+   auto add = [&](const char* what) {
+      keep.emplace_back(new Mpz);
+      cases.emplace_back(what, keep.back().get());
+      return (mpz_ptr)*keep.back();
+   };
+#if defined(__arm__)
+   const int kRandom = 4;
+#else
+   const int kRandom = 16;
+#endif
+   for (int i = 0; i < kRandom; i++) {
+      size_t len = 1 + rng() % 40000;
+      std::vector<unsigned char> mag(len);
+      for (auto& x : mag) x = (unsigned char)rng();
+      mpz_ptr v = add("random");
+      mpz_import(v, len, 1, 1, 1, 0, mag.data());
+      if (rng() % 2) mpz_neg(v, v);
+   }
+   for (unsigned long k : { 1000ul, 4567ul, 29999ul, 100000ul }) {
+      mpz_ptr v = add("10^k - 1");
+      mpz_ui_pow_ui(v, 10, k);
+      mpz_set(add("10^k"), v);
+      mpz_sub_ui(v, v, 1);
+   }
+   for (unsigned long k : { 2048ul, 9000ul, 65536ul, 300000ul }) {
+      mpz_ptr v = add("2^k - 1");
+      mpz_setbit(v, k);
+      mpz_set(add("2^k"), v);
+      mpz_sub_ui(v, v, 1);
+      mpz_neg(v, v);
+   }
+   for (auto& cs : cases) {
+      mpz_ptr want = *cs.second;
+      const std::string dec = str(want, 10);
+      SCOPED_TRACE(cs.first + ", " + std::to_string(dec.size()) + " characters");
+      ZQBigInt b;
+      rtxBigIntInit(&b);
+      ASSERT_EQ(rtxBigIntSetStr(&c, &b, dec.c_str(), 10), 0);
+      Mpz back;
+      toMpz(b, back);
+      EXPECT_EQ(mpz_cmp(back, want), 0);
+      EXPECT_EQ(ours(&c, &b, 10), dec);
+      rtxBigIntFree(&c, &b);
+   }
 }
 
 #else

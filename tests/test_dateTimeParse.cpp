@@ -2,6 +2,8 @@
 // the fields stored, each text read from a block of exactly its length.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <string>
 
 #include "dateTimeTest.h"
@@ -163,6 +165,23 @@ TEST(DateTimeParse, TimeAndZone)
       { rtxParseTimeZone, "+14:01", BAD, 0 },
    };
    runTable(cases, sizeof cases / sizeof cases[0]);
+}
+
+/* Seconds with a fraction are the nearest double to the decimal text, as
+   strtod reads it, however many digits the fraction has. */
+TEST(DateTimeParse, SecondsAreTheNearestDouble)
+{
+   const char* seconds[] = {
+      "01.7", "00.95", "12.806", "56.965771", "27.66014861105487",
+      "00.98495955578365980", "12.345678901234567890123456789",
+      "00.1000000000000000055511151231257827021181583404541015625",
+      "59.99999999999999", "01.00000000000000000000000000000000000000000001",
+   };
+   for (const char* sec : seconds) {
+      ZQNumDateTime v = sentinel();
+      ASSERT_EQ(parseExact(rtxParseTimeString, std::string("10:20:") + sec, &v), 0) << sec;
+      EXPECT_EQ(v.second, strtod(sec, nullptr)) << sec;
+   }
 }
 
 TEST(DateTimeParse, DateTime)

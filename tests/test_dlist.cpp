@@ -222,6 +222,47 @@ TEST(DList, FreeAllFreesSharedNodeAndDataBlockOnce) {
    EXPECT_FALSE(rtxMemHeapCheckPtr(&ctxt, separate));
 }
 
+// Each node gives back one reference of its data; a block already gone
+// with an earlier node of the same walk is not freed again (with
+// RTMH_CHECKPTR a second free would end the process).  Small elements and
+// raw blocks alike.
+TEST(DList, FreeAllReleasesOneReferencePerNode) {
+   struct Case { int refs, nodes; bool live; int left; } cases[] = {
+      {2, 2, false, 0},  // the caller's count raised to 2, held twice: gone
+      {3, 2, true, 1},   // one reference stays with the other holder
+      {1, 3, false, 0},  // held three times, counted once: freed once
+      {2, 1, true, 1},
+   };
+   for (ZQUINT32 flags : {0u, RTMH_CHECKPTR}) {
+      for (size_t size : {(size_t)24, (size_t)1 << 20}) {
+         for (const Case& k : cases) {
+            SCOPED_TRACE("flags " + std::to_string(flags) + ", size " + std::to_string(size) +
+                         ", refs " + std::to_string(k.refs) + ", nodes " +
+                         std::to_string(k.nodes));
+            Ctxt ctxt;
+            rtxMemHeapSetFlags(&ctxt, flags);
+            void* data = rtxMemAlloc(&ctxt, size);
+            ASSERT_NE(data, nullptr);
+            for (int i = 1; i < k.refs; i++) ASSERT_EQ(rtxMemAutoPtrRef(&ctxt, data), data);
+            void* other = rtxMemAlloc(&ctxt, 8);
+            ZQRTDList list;
+            rtxDListInit(&list);
+            for (int i = 0; i < k.nodes; i++) {
+               ASSERT_NE(rtxDListAppend(&ctxt, &list, data), nullptr);
+               if (i == 0) rtxDListAppend(&ctxt, &list, other);
+            }
+            rtxDListFreeAll(&ctxt, &list);
+            EXPECT_EQ(items(list), V{});
+            EXPECT_FALSE(rtxMemHeapCheckPtr(&ctxt, other));
+            EXPECT_EQ(rtxMemHeapCheckPtr(&ctxt, data) != 0, k.live);
+            if (k.live) {
+               EXPECT_EQ(rtxMemAutoPtrGetRefCount(&ctxt, data), k.left);
+            }
+         }
+      }
+   }
+}
+
 TEST(DList, FreeNodesKeepsDataAndSkipsAnEmptyHeap) {
    Ctxt ctxt;
    ZQRTDList list;

@@ -46,10 +46,28 @@ TEST(Duration, MSecsToText)
    for (auto& c : cases) EXPECT_EQ(toText(c.ms), c.text) << c.ms;
 
    EXPECT_EQ(rtxMSecsToDuration(5, nullptr, 10), RTXERR_NOT_INITIALIZED);
-   /* a piece that does not fit is left out; the result is still 0 */
-   char small[4];
-   EXPECT_EQ(rtxMSecsToDuration(1500, small, sizeof(small)), 0);
-   EXPECT_EQ(std::string(small), "PT1");
+}
+
+/* A buffer one byte short of the text and its NUL gets a status and an
+   empty text, never a shortened duration; an exact fit succeeds.  Nothing
+   past bufsize is touched. */
+TEST(Duration, MSecsToTextBufferTooSmall)
+{
+   for (ZQINT32 ms : { 0, 1500, -2147483647, INT_MIN, 86400000 }) {
+      const std::string full = toText(ms);
+      char buf[64];
+      for (size_t size : { (size_t)1, full.size() / 2, full.size() }) {
+         memset(buf, 'Z', sizeof(buf));
+         EXPECT_EQ(rtxMSecsToDuration(ms, buf, size), RTXERR_BUFFER_OVERFLOW) << ms << " " << size;
+         EXPECT_EQ(buf[0], 0) << ms << " " << size;
+         EXPECT_EQ(buf[size], 'Z') << ms << " " << size;
+      }
+      memset(buf, 'Z', sizeof(buf));
+      EXPECT_EQ(rtxMSecsToDuration(ms, buf, 0), RTXERR_BUFFER_OVERFLOW);
+      EXPECT_EQ(buf[0], 'Z');
+      EXPECT_EQ(rtxMSecsToDuration(ms, buf, full.size() + 1), 0);
+      EXPECT_EQ(std::string(buf), full);
+   }
 }
 
 TEST(Duration, TextToMSecs)

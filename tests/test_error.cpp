@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "ctxTest.h"
@@ -192,8 +193,8 @@ TEST_F(ErrTest, ReservedRecordHoldsTheFirstOutOfMemory)
 TEST_F(ErrTest, ReservedRecordStartsClean)
 {
    // A copy fills the reserved record of the destination too; as an
-   // out-of-memory record it keeps none of it, not even the staged
-   // parameters, which belonged to a failure that could not be recorded.
+   // out-of-memory record it keeps only the parameters staged in it, none
+   // of the copied status and locations.
    ZQCTXT src;
    ASSERT_EQ(0, rtxInitContext(&src));
    src.errInfo.reserved.status = RTXERR_READ;
@@ -205,11 +206,77 @@ TEST_F(ErrTest, ReservedRecordStartsClean)
    ASSERT_TRUE(exhaustHeap(&ctxt));
    rtxErrSetNewData(&ctxt, RTXERR_NO_MEMORY, kMod, 1);
    ASSERT_EQ(&ctxt.errInfo.reserved, rec(0));
-   EXPECT_EQ(0, rec(0)->parmcnt);
-   EXPECT_EQ(nullptr, rec(0)->parms[0]);
+   ASSERT_EQ(1, rec(0)->parmcnt);
+   EXPECT_EQ("what", parm(rec(0), 0));
    EXPECT_EQ(RTXERR_NO_MEMORY, rec(0)->status);
    ASSERT_EQ(1, rec(0)->stkx);
    EXPECT_EQ(1, rec(0)->stack[0].lineno);
+}
+
+/* The out-of-memory record shows the parameters staged for it; once memory
+   is back, each later record shows only the parameters staged for it (and
+   a failure that cannot be recorded takes its own with it). */
+TEST_F(ErrTest, OutOfMemoryRecordKeepsItsParametersAndLaterRecordsOnlyTheirs)
+{
+   char text[200];
+   ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "table entry"));
+   ASSERT_TRUE(exhaustHeap(&ctxt));
+   EXPECT_EQ(RTXERR_NO_MEMORY, rtxErrSetNewData(&ctxt, RTXERR_NO_MEMORY, kMod, 1));
+   ASSERT_EQ(&ctxt.errInfo.reserved, rec(0));
+   ASSERT_EQ(1, rec(0)->parmcnt);
+   EXPECT_STREQ("No dynamic memory available table entry", rtxErrFmtMsg(rec(0), text, sizeof text));
+   EXPECT_EQ(RTXERR_NO_MEMORY, rtxErrSetData(&ctxt, RTXERR_NO_MEMORY, kMod, 2));
+   EXPECT_EQ(1, rec(0)->parmcnt);
+
+   g_fail = false;  // memory is back
+   struct Step { std::vector<const char*> staged; int status; } steps[] = {
+      {{}, RTXERR_READ},                  // nothing staged: no parameters
+      {{"x", "y"}, RTXERR_INVALID_ENUM},  // exactly its own two
+      {{"z"}, RTXERR_WRITE},
+   };
+   ZQUINT32 n = 1;
+   for (const Step& st : steps) {
+      for (const char* t : st.staged) ASSERT_TRUE(rtxErrAddStrParm(&ctxt, t));
+      // The out-of-memory record does not show what waits for the next one.
+      EXPECT_EQ(1, ctxt.errInfo.reserved.parmcnt);
+      EXPECT_EQ(st.status, rtxErrSetNewData(&ctxt, st.status, kMod, 10));
+      ZQRTErrInfo* r = rec(n++);
+      ASSERT_NE(nullptr, r);
+      ASSERT_EQ(st.staged.size(), (size_t)r->parmcnt);
+      for (size_t i = 0; i < st.staged.size(); i++) EXPECT_EQ(st.staged[i], parm(r, (int)i));
+   }
+   EXPECT_STREQ("No dynamic memory available table entry", rtxErrFmtMsg(rec(0), text, sizeof text));
+
+   // Passing a failure up while the out-of-memory record is current adds
+   // what was staged for that call to it; staging never overruns its five.
+   rtxErrResetLastErrors(&ctxt, 3);
+   ASSERT_EQ(&ctxt.errInfo.reserved, rec(0));
+   for (int i = 0; i < 5; i++) rtxErrAddStrParm(&ctxt, "more");
+   EXPECT_EQ(RTXERR_READ, rtxErrSetData(&ctxt, RTXERR_READ, kMod, 3));
+   EXPECT_EQ(5, rec(0)->parmcnt);
+   EXPECT_FALSE(rtxErrAddStrParm(&ctxt, "no room"));
+   rtxErrReset(&ctxt);
+   EXPECT_EQ(0, ctxt.errInfo.reserved.parmcnt);
+   ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "fresh"));
+   EXPECT_EQ(RTXERR_READ, rtxErrSetNewData(&ctxt, RTXERR_READ, kMod, 4));
+   ASSERT_EQ(1, rec(0)->parmcnt);
+   EXPECT_EQ("fresh", parm(rec(0), 0));
+
+   // A failure that cannot be recorded while the record is linked drops
+   // what was staged for it; the record keeps its own.
+   ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "mine"));
+   ASSERT_TRUE(exhaustHeap(&ctxt));
+   rtxErrSetNewData(&ctxt, RTXERR_NO_MEMORY, kMod, 5);
+   g_fail = false;
+   ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "lost with it"));
+   ASSERT_TRUE(exhaustHeap(&ctxt));
+   EXPECT_EQ(RTXERR_NO_MEMORY, rtxErrSetNewData(&ctxt, RTXERR_WRITE, kMod, 6));
+   g_fail = false;
+   EXPECT_EQ(RTXERR_WRITE, rtxErrSetNewData(&ctxt, RTXERR_WRITE, kMod, 7));
+   ASSERT_EQ(3u, rtxErrGetErrorCnt(&ctxt));
+   EXPECT_EQ(0, rec(2)->parmcnt);
+   ASSERT_EQ(1, rec(1)->parmcnt);
+   EXPECT_EQ("mine", parm(rec(1), 0));
 }
 
 TEST_F(ErrTest, ResetLastErrorsRemovesFromTheEnd)

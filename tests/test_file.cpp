@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <random>
 #include <string>
 
@@ -98,6 +99,29 @@ TEST(File, LargeFile)
    EXPECT_EQ(memcmp(data, bytes.data(), size), 0);
    rtxMemHeapFreePtr(&t, data);
    EXPECT_TRUE(rtxMemHeapIsEmpty(&t));
+   remove(path.c_str());
+}
+
+TEST(File, TooLargeToHold)
+{
+   // 4 GiB (sparse): its size does not fit a heap block's 32 bits, on every
+   // ABI, the 32-bit ones included, whose stdio cannot tell a size past
+   // 2 GiB.  Refused before anything is allocated or read.
+   const std::string path = scratch("huge");
+   FILE* fp = fopen(path.c_str(), "wb");
+   ASSERT_NE(fp, nullptr);
+   fclose(fp);
+   if (truncate64(path.c_str(), 0x100000000LL) != 0) {
+      remove(path.c_str());
+      GTEST_SKIP() << "no sparse file of 4 GiB here";
+   }
+   TestCtxt t;
+   ZQOCTET* data = (ZQOCTET*)&t;
+   size_t n = 42;
+   EXPECT_EQ(rtxFileReadBinary(&t, path.c_str(), &data, &n), RTXERR_NO_MEMORY);
+   EXPECT_EQ(data, (ZQOCTET*)&t);
+   EXPECT_EQ(n, 42u);
+   expectNothingLeft(t);
    remove(path.c_str());
 }
 

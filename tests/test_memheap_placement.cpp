@@ -47,10 +47,11 @@ enum class Ops { MIX, ALLOC_ONLY };
 
 class Placement {
 public:
-   explicit Placement(unsigned seed, Ops ops = Ops::MIX, bool plain = false)
+   explicit Placement(unsigned seed, Ops ops = Ops::MIX, bool plain = false,
+                      unsigned blkUnits = kBlkUnits)
       : rng_(seed), ops_(ops), plain_(plain) {
       EXPECT_EQ(rtxMemHeapCreate(&heap_), 0);
-      ZQUINT32 v = (ZQUINT32)(sizeof(ZQRTMemBlk) + kBlkUnits * RTXMEM_UNIT);
+      ZQUINT32 v = (ZQUINT32)(sizeof(ZQRTMemBlk) + blkUnits * RTXMEM_UNIT);
       rtxMemHeapSetProperty(&heap_, RTMHPROP_BLOCKSIZE, &v);
    }
    ~Placement() { rtxMemHeapRelease(&heap_); }
@@ -105,6 +106,42 @@ private:
       }
       ASSERT_EQ(big, x->fullBig);
       ASSERT_GE(x->fullBigMax, bigMax);
+      checkSegments();
+   }
+
+   /* The segments cut the ring into runs of consecutive blocks, linked in
+    * ring order; each block's segment is the run it lies in, and each
+    * bound covers every block of its run but the current one. */
+   void checkSegments() {
+      const ZQRTMemHeapExt* x = extOf(heap());
+      const ZQRTMemBlk* cur = heap()->curMemBlk;
+      ASSERT_GE(x->segUsed, 1u);
+      ASSERT_LE(x->segUsed, RTXMEM_SEGS);
+      size_t ring = 0;
+      const ZQRTMemBlk* b = cur;
+      do { ring++; b = (const ZQRTMemBlk*)b->link.pnext; } while (b != cur);
+      const unsigned s0 = segOf(cur);
+      ASSERT_LT(s0, x->segUsed);
+      unsigned t = s0, segs = 0;
+      size_t seen = 0;
+      b = x->segFirst[s0];
+      do {
+         ASSERT_LT(segs++, x->segUsed) << "segment list is not a ring of the slots";
+         ASSERT_EQ(x->segPrev[x->segNext[t]], t);
+         ASSERT_EQ(b, x->segFirst[t]) << "segment " << t << " does not start where the last ended";
+         ASSERT_GE(x->segCount[t], 1u);
+         for (unsigned i = 0; i < x->segCount[t]; i++) {
+            ASSERT_EQ(segOf(b), t);
+            if (b != cur) {
+               ASSERT_GE(x->segMax[t], b->maxFreeElem) << "segment " << t;
+            }
+            b = (const ZQRTMemBlk*)b->link.pnext;
+            seen++;
+         }
+         t = x->segNext[t];
+      } while (t != s0);
+      ASSERT_EQ(segs, x->segUsed);
+      ASSERT_EQ(seen, ring);
    }
 
    /* Position of b in the block ring, counted from curMemBlk. */
@@ -227,16 +264,27 @@ TEST(MemHeapPlacement, FixedSequencesPlaceAsBefore)
    }
 }
 
-/* The first message of a fresh heap passes over full blocks when no block
- * can serve; it must place every element where the search of the whole
- * ring would. */
-TEST(MemHeapPlacement, FreshHeapPlacesAsTheWholeSearch)
+/* A search passes over full blocks when no block can serve, and over the
+ * segments of the ring whose bound is below the request; it must place
+ * every element where the search of the whole ring would.  Small blocks
+ * make heaps of hundreds (mix) to thousands (a first message) of blocks,
+ * whose segments are split and cut anew. */
+TEST(MemHeapPlacement, PassingOverBlocksPlacesAsTheWholeSearch)
 {
-   for (unsigned seed : {3u, 4u, 5u}) {
-      SCOPED_TRACE(seed);
-      Placement fast(seed, Ops::ALLOC_ONLY), plain(seed, Ops::ALLOC_ONLY, true);
-      std::vector<uint64_t> a = fast.run(4 * kStepsPerCheckpoint);
-      std::vector<uint64_t> b = plain.run(4 * kStepsPerCheckpoint);
+   struct Case { unsigned seed; Ops ops; unsigned blkUnits; unsigned steps; };
+   const Case cases[] = {
+      {3, Ops::ALLOC_ONLY, kBlkUnits, 4000},
+      {4, Ops::ALLOC_ONLY, kBlkUnits, 4000},
+      {5, Ops::ALLOC_ONLY, kBlkUnits, 4000},
+      {6, Ops::ALLOC_ONLY, 8, 6000},
+      {7, Ops::MIX, 24, 8000},
+      {8, Ops::MIX, 40, 8000},
+   };
+   for (const Case& k : cases) {
+      SCOPED_TRACE(k.seed);
+      Placement fast(k.seed, k.ops, false, k.blkUnits), plain(k.seed, k.ops, true, k.blkUnits);
+      std::vector<uint64_t> a = fast.run(k.steps);
+      std::vector<uint64_t> b = plain.run(k.steps);
       ASSERT_EQ(a.size(), b.size());
       for (size_t c = 0; c < a.size(); c++)
          ASSERT_EQ(a[c], b[c]) << "first difference before step " << (c + 1) * kStepsPerCheckpoint;

@@ -46,6 +46,27 @@ struct MemConn {
    }
 };
 
+/* A connection whose context writes to a memory stream. */
+struct MemWriter {
+   Context c;
+   ZQCTXT* p = c.get();
+   ZQRTSoapConn conn;
+   explicit MemWriter(ZQUINT32 version = 0)
+   {
+      EXPECT_EQ(0, rtxSoapInitConn(&conn, p, version, "h/x"));
+      EXPECT_EQ(0, rtxStreamMemoryCreateWriter(p, 0, 0));
+   }
+   ~MemWriter() { rtxStreamClose(p); }
+   /* Everything written so far, the message buffer flushed. */
+   std::string bytes()
+   {
+      EXPECT_EQ(0, rtxStreamFlush(p));
+      ZQSIZE n = 0;
+      ZQOCTET* data = rtxStreamMemoryGetBuffer(p, &n);
+      return std::string(data ? (const char*)data : "", n);
+   }
+};
+
 /* The bytes rtxHttpPost writes for a connection set up by `setup`. */
 std::string postBytes(const char* url, ZQUINT32 version, const char* action,
                       bool keepAlive, ZQSIZE length)
@@ -108,6 +129,7 @@ TEST(SoapConn, InitSplitsTheUrl)
       EXPECT_EQ(0, conn.chunked);
       EXPECT_EQ(0u, conn.contentLength);
       EXPECT_EQ(15u, conn.connectTimeout);
+      EXPECT_EQ(0u, conn.recvTimeout);  // receives wait without end unless set
       EXPECT_NE(nullptr, ctx.get()->pStream);  // a stream record to attach to
    }
    // The host is held to 199 characters; the port and path behind a
@@ -247,6 +269,9 @@ TEST(SoapHeaders, ParseHdr)
       { 0, "Content-Length", "12x", RTXERR_HTTP, nullptr, 0, false, nullptr },
       { 0, "Transfer-Encoding", "chunked", 0, nullptr, 0, true, nullptr },
       { 0, "Transfer-Encoding", "gzip", 0, nullptr, 0, false, nullptr },
+      { 0, "Transfer-Encoding", "Chunked \t", 0, nullptr, 0, true, nullptr },
+      { 0, "Transfer-Encoding", "chunke", 0, nullptr, 0, false, nullptr },
+      { 0, "Transfer-Encoding", "chunkedx", 0, nullptr, 0, false, nullptr },
       { 0, "SOAPAction", "\"urn:x\"", 0, nullptr, 0, false, "\"urn:x\"" },
       { 1, "Content-Type", "application/soap+xml; action=\"urn:y\"", 0, nullptr, 0, false,
         "action=\"urn:y\"" },
@@ -326,6 +351,9 @@ TEST(SoapResponse, StatusLines)
       { "HTTP/1.1 200 OK\r\nHost: x\r\n", RTXERR_END_OF_FILE, nullptr, 0 },
       { "", RTXERR_END_OF_FILE, nullptr, 0 },
       { "HTTP/1.1 100 Continue\r\n\r\n", RTXERR_END_OF_FILE, nullptr, 0 },
+      // A line is read to its end only up to a bound.
+      { "HTTP/1.1 200 OK\r\nX-Long: " + std::string(70000, 'a') + "\r\n\r\n", RTXERR_HTTP,
+        "HTTP error: line too long", 0 },
    };
    for (const Case& c : cases) {
       MemConn m(c.in);
@@ -734,4 +762,248 @@ TEST(SoapExchange, LongHeaderLineFromPeer)
    EXPECT_EQ(0, rtxSoapRecvHttpContent(&cl.conn, &content));
    EXPECT_EQ("ok", body(content));
    peer.join();
+}
+
+// ---- requests that say only what the caller meant --------------------------------
+
+TEST(SoapRequest, UrlWithControlsOrBlanksIsRefused)
+{
+   const char* urls[] = {
+      "http://127.0.0.1:8080/svc HTTP/1.1\r\nX-Evil: 1\r\nY:",
+      "http://h/a b",
+      "http://h\tx/p",
+      "http://h\n/p",
+      "http://h:80\r\n/p",
+      "http://h/p\x7f",
+      "http://h/p\x01",
+   };
+   for (const char* url : urls) {
+      Context ctx;
+      ZQRTSoapConn conn;
+      EXPECT_EQ(RTXERR_INVALID_CHAR, rtxSoapInitConn(&conn, ctx.get(), 0, url)) << url;
+      EXPECT_EQ(RTXERR_INVALID_CHAR, rtxErrGetLastError(ctx.get()));
+      EXPECT_EQ(nullptr, conn.host);
+      EXPECT_EQ(nullptr, conn.path);
+   }
+   // Characters that only look unusual stay allowed.
+   Context ctx;
+   ZQRTSoapConn conn;
+   EXPECT_EQ(0, rtxSoapInitConn(&conn, ctx.get(), 0, "http://h/a%20b?q=\xc3\xa9&r=[1]"));
+   EXPECT_EQ("a%20b?q=\xc3\xa9&r=[1]", str(conn.path));
+}
+
+// A header name or value, or a text of the record that becomes one, with a
+// control character: refused, and not one byte written.
+TEST(SoapRequest, HeaderFieldsWithControlsAreRefused)
+{
+   struct Case {
+      const char* name;
+      const char* value;
+   } bad[] = {
+      { "X-A", "urn:a\r\nX-Injected: yes" },
+      { "X-A", "a\nb" },
+      { "X-A", "a\rb" },
+      { "X-A", "a\x01" },
+      { "X-A", "a\x7f" },
+      { "X-A\r\nX-B", "1" },
+      { "POST / HTTP/1.1\r\nX-B: 1", nullptr },
+   };
+   for (const Case& c : bad) {
+      MemWriter w;
+      EXPECT_EQ(RTXERR_INVALID_CHAR, rtxHttpPostHdr(&w.conn, c.name, c.value)) << c.name;
+      EXPECT_EQ(RTXERR_INVALID_CHAR, rtxErrGetLastError(w.p));
+      EXPECT_EQ("", w.bytes()) << c.name;
+   }
+   MemWriter w;
+   EXPECT_EQ(0, rtxHttpPostHdr(&w.conn, "X-Tab", "a\tb"));
+   EXPECT_EQ("X-Tab: a\tb\r\n", w.bytes());
+
+   // rtxHttpPost checks every text before its first line.
+   struct Field {
+      const char* path;
+      const char* host;
+      const char* action;
+   } fields[] = {
+      { "svc HTTP/1.1\r\nX-Evil: 1", "h", nullptr },
+      { "a b", "h", nullptr },
+      { "svc", "h\r\nX-Evil: 1", nullptr },
+      { "svc", "h", "urn:a\r\nX-Injected: yes" },
+   };
+   for (ZQUINT32 version : { 0u, 1u }) {
+      for (const Field& f : fields) {
+         MemWriter w(version);
+         w.conn.path = const_cast<char*>(f.path);
+         w.conn.host = const_cast<char*>(f.host);
+         w.conn.soapAction = f.action;
+         EXPECT_EQ(RTXERR_INVALID_CHAR, rtxHttpPost(&w.conn, 10)) << f.path << " " << f.host;
+         EXPECT_EQ("", w.bytes()) << f.path;
+      }
+   }
+}
+
+// Over a socket: the refused request leaves nothing on the wire, and the
+// peer sees the connection end without a byte.
+TEST(SoapExchange, InjectedActionSendsNothing)
+{
+   Listener l;
+   std::string got = "(not run)";
+   Peer peer(l, [&](int fd) { got = recvAll(fd); });
+   Client cl(l.port, 0);
+   cl.conn.soapAction = "urn:a\r\nX-Injected: yes";
+   ASSERT_EQ(0, rtxSoapConnect(&cl.conn));
+   EXPECT_EQ(RTXERR_INVALID_CHAR, rtxSoapSendHttp(&cl.conn, (const ZQUTF8CHAR*)kEnvelope));
+   EXPECT_EQ(0, rtxStreamClose(cl.p));
+   peer.join();
+   EXPECT_EQ("", got);
+}
+
+// ---- the receive path against a real HTTP peer (python3, 127.0.0.1) -------------
+
+namespace {
+
+/* One exchange with the scripted peer: posts the envelope to /name. */
+struct PeerExchange : Client {
+   PeerExchange(unsigned short port, const char* name, ZQUINT32 version = 0)
+      : Client(port, version, name)
+   {
+      EXPECT_EQ(0, rtxSoapConnect(&conn)) << name;
+      EXPECT_EQ(0, rtxSoapSendHttp(&conn, (const ZQUTF8CHAR*)kEnvelope)) << name;
+   }
+   std::string errText()
+   {
+      const ZQRTErrInfo* e = lastError(p);
+      if (e == nullptr) return "";
+      char buf[300];
+      rtxErrFmtMsg(const_cast<ZQRTErrInfo*>(e), buf, sizeof buf);
+      return buf;
+   }
+};
+
+class SoapPeer : public ::testing::Test {
+protected:
+   static void SetUpTestSuite() { peer_ = new ScriptPeer(); }
+   static void TearDownTestSuite()
+   {
+      delete peer_;
+      peer_ = nullptr;
+   }
+   void SetUp() override
+   {
+      if (peer_->port == 0) GTEST_SKIP() << "the scripted HTTP peer (python3) did not start";
+   }
+   unsigned short port() const { return peer_->port; }
+   static ScriptPeer* peer_;
+};
+ScriptPeer* SoapPeer::peer_ = nullptr;
+
+} // namespace
+
+// Each reply is read whole or refused; a value cut short is never used.
+TEST_F(SoapPeer, RepliesReadWholeOrRefused)
+{
+   struct Case {
+      const char* name;
+      int headStat, bodyStat;
+      const char* content;  // "(null)" for no storage
+      ZQUINT32 length;
+      const char* errText;  // part of the last record's text, or null
+   } cases[] = {
+      { "length", 0, 0, "0123456789", 10, nullptr },
+      { "chunked", 0, 0, "helloabc", 8, nullptr },
+      { "zeros-chunk", 0, 0, "helloabc", 8, nullptr },
+      { "zeros-length", 0, 0, "0123456789", 10, nullptr },
+      { "blanks-te", 0, 0, "abc", 3, nullptr },
+      { "zero-length", 0, 0, "(null)", 0, nullptr },
+      { "long-length", RTXERR_HTTP, 0, "", 0, "HTTP error: header line too long" },
+      { "long-chunk", 0, RTXERR_HTTP, "(null)", 0, "HTTP error: chunk size line too long" },
+      { "long-status", RTXERR_HTTP, 0, "", 0, "HTTP error: status line too long" },
+      { "length-overflow", RTXERR_HTTP, 0, "", 0, "HTTP error: 99999999999" },
+      { "length-negative", RTXERR_HTTP, 0, "", 0, "HTTP error: -5" },
+      { "length-text", RTXERR_HTTP, 0, "", 0, "HTTP error: 1x" },
+      { "length-short", 0, RTXERR_READ, "(null)", 0, nullptr },
+      { "chunk-overflow", 0, RTXERR_INVALID_HEX, "(null)", 0, nullptr },
+      { "chunk-negative", 0, RTXERR_INVALID_HEX, "(null)", 0, nullptr },
+      { "chunk-text", 0, RTXERR_INVALID_HEX, "(null)", 0, nullptr },
+      { "chunk-no-crlf", 0, RTXERR_HTTP, "(null)", 0,
+        "HTTP error: chunk data longer than its size" },
+      { "chunk-short", 0, RTXERR_READ, "(null)", 0, nullptr },
+   };
+   for (const Case& c : cases) {
+      PeerExchange x(port(), c.name);
+      EXPECT_EQ(c.headStat, rtxSoapRecvHttp(&x.conn)) << c.name;
+      if (c.headStat == 0) {
+         ZQUTF8CHAR* content = nullptr;
+         EXPECT_EQ(c.bodyStat, rtxSoapRecvHttpContent(&x.conn, &content)) << c.name;
+         EXPECT_EQ(c.content, body(content)) << c.name;
+         if (c.bodyStat == 0) {
+            EXPECT_EQ(c.length, x.conn.contentLength) << c.name;
+         }
+      }
+      if (c.headStat != 0 || c.bodyStat != 0) {
+         EXPECT_EQ(c.headStat != 0 ? c.headStat : c.bodyStat, rtxErrGetLastError(x.p)) << c.name;
+      }
+      if (c.errText) {
+         EXPECT_EQ(0u, x.errText().find(c.errText)) << c.name << ": " << x.errText();
+      }
+   }
+}
+
+// A peer that says nothing, or stops in the middle of a body: with a
+// receive time-out the call ends with a status that says so, and the
+// connection closes cleanly.  The time-out is taken up when set after the
+// connection was made.
+TEST_F(SoapPeer, ReceiveTimeout)
+{
+   struct Case {
+      const char* name;
+      bool inHead;
+      bool timesOut;
+   } cases[] = {
+      { "silent", true, true },
+      { "stall-length", false, true },
+      { "stall-chunk", false, true },
+      { "chunked", false, false },  // a peer that answers is not cut off
+   };
+   int fds = openFds();
+   for (const Case& c : cases) {
+      {
+         PeerExchange x(port(), c.name);
+         x.conn.recvTimeout = 1;
+         int stat = rtxSoapRecvHttp(&x.conn);
+         ZQUTF8CHAR* content = nullptr;
+         if (!c.inHead) {
+            ASSERT_EQ(0, stat) << c.name;
+            stat = rtxSoapRecvHttpContent(&x.conn, &content);
+         }
+         if (c.timesOut) {
+            EXPECT_EQ(RTXERR_HTTP, stat) << c.name;
+            EXPECT_EQ(nullptr, content);
+            EXPECT_EQ("HTTP error: no data received within 1 s", x.errText()) << c.name;
+         }
+         else {
+            EXPECT_EQ(0, stat) << c.name;
+            EXPECT_EQ("helloabc", body(content));
+         }
+         EXPECT_EQ(0, rtxStreamClose(x.p)) << c.name;
+      }
+      EXPECT_EQ(fds, openFds()) << c.name;
+   }
+}
+
+// What the request writer sends, as Python's HTTP server understands it.
+TEST_F(SoapPeer, RequestAsTheServerParsesIt)
+{
+   for (ZQUINT32 version : { 0u, 1u }) {
+      PeerExchange x(port(), "echo", version);
+      ASSERT_EQ(0, rtxSoapRecvHttp(&x.conn));
+      ZQUTF8CHAR* content = nullptr;
+      ASSERT_EQ(0, rtxSoapRecvHttpContent(&x.conn, &content));
+      std::string type = version == 1 ? "application/soap+xml; charset=utf-8"
+                                      : "text/xml; charset=utf-8";
+      EXPECT_EQ("method=POST\npath=/echo\nversion=HTTP/1.1\nHost=127.0.0.1:" +
+                   std::to_string(port()) + "\nContent-Type=" + type +
+                   "\nContent-Length=" + std::to_string(strlen(kEnvelope)) +
+                   "\nConnection=close\n" + kEnvelope,
+                body(content));
+   }
 }

@@ -265,13 +265,12 @@ TEST(StrToDouble, Table)
    }
 }
 
-TEST(StrToDouble, DigitArithmeticSignsAndSpecials)
+TEST(StrToDouble, SignsSpecialsAndLargeExponents)
 {
    ZQREAL v;
-   /* 0.3 is 0.0 + 3 * 0.1, not the nearest double to 0.3 */
+   /* the nearest double to 0.3, not 3 * 0.1 */
    ASSERT_EQ(rtxUTF8StrToDouble(U("0.3"), &v), 0);
-   EXPECT_EQ(v, 0.0 + 3 * 0.1);
-   EXPECT_NE(v, 0.3);
+   EXPECT_EQ(v, 0.3);
    ASSERT_EQ(rtxUTF8StrToDouble(U("-0"), &v), 0);
    EXPECT_TRUE(rtxIsMinusZero(v));
    ASSERT_EQ(rtxUTF8StrToDouble(U("-0.0e7"), &v), 0);
@@ -283,10 +282,10 @@ TEST(StrToDouble, DigitArithmeticSignsAndSpecials)
       EXPECT_TRUE(rtxIsNaN(v)) << nan;
    }
    EXPECT_EQ(rtxUTF8StrToDouble(U("nan"), &v), RTXERR_INVALID_REAL);
-   /* exponents past the 32-bit range wrap rather than fail (no undefined
-      arithmetic): 4294967297 wraps to 1 */
+   /* exponents past the 32-bit range saturate rather than wrap:
+      4294967297 is not 1 */
    ASSERT_EQ(rtxUTF8StrToDouble(U("2e4294967297"), &v), 0);
-   EXPECT_EQ(v, 20.0);
+   EXPECT_TRUE(rtxIsPlusInfinity(v));
    ASSERT_EQ(rtxUTF8StrToDouble(U("1e400"), &v), 0);
    EXPECT_TRUE(rtxIsPlusInfinity(v));
    /* zero with an exponent past the double range is still zero, not
@@ -451,8 +450,6 @@ TEST(NamedBits, SetsBitsAndCount)
       { "a-name-that-is-longer-than-thirty-two-bytes c", 10, { 0x04, 0x40 } },
       { "zz a", 2, { 0x40, 0x00 } },
       { "", 1, { 0x00, 0x00 } },
-      /* a bit past the buffer is left out, but counts */
-      { "bit-seventy a", 71, { 0x40, 0x00 } },
       /* only a space separates: a tab is part of the name */
       { "a\tc", 1, { 0x00, 0x00 } },
    };
@@ -470,6 +467,34 @@ TEST(NamedBits, SetsBitsAndCount)
    EXPECT_EQ(rtxUTF8StrToNamedBits(&ctx, U("a"), kBits, nullptr, &n, 1), RTXERR_INVALID_PARAM);
    EXPECT_EQ(rtxUTF8StrToNamedBits(&ctx, U("a"), kBits, b, nullptr, 1), RTXERR_INVALID_PARAM);
    EXPECT_EQ(rtxErrGetErrorCnt(&ctx), 3u);
+}
+
+/* A name whose bit lies past the caller's buffer is refused: the count
+   would lead the caller past its buffer.  The buffer is left cleared,
+   the bytes after it untouched and the count 0; the last bit inside the
+   buffer is still accepted. */
+TEST(NamedBits, BitPastTheBuffer)
+{
+   const ZQRTBitMapItem table[] = {
+      BIT("a", 1), BIT("last", 15), BIT("next", 16), BIT("far", 1000), { nullptr, 0, 0 },
+   };
+   for (const char* text : { "next", "a next", "far a", "a far" }) {
+      Ctxt ctx;
+      ZQOCTET bits[3] = { 0xFF, 0xFF, 0xEE };
+      ZQUINT32 nbits = 77;
+      EXPECT_EQ(rtxUTF8StrToNamedBits(&ctx, U(text), table, bits, &nbits, 2),
+                RTXERR_OUT_OF_BOUNDS) << text;
+      EXPECT_EQ(rtxErrGetStatus(&ctx), RTXERR_OUT_OF_BOUNDS) << text;
+      EXPECT_EQ(nbits, 0u) << text;
+      EXPECT_EQ(std::vector<ZQOCTET>(bits, bits + 3), (std::vector<ZQOCTET>{ 0, 0, 0xEE })) << text;
+   }
+   Ctxt ctx;
+   ZQOCTET bits[2];
+   ZQUINT32 nbits = 0;
+   ASSERT_EQ(rtxUTF8StrToNamedBits(&ctx, U("a last"), table, bits, &nbits, 2), 0);
+   EXPECT_EQ(nbits, 16u);
+   EXPECT_EQ(bits[0], 0x40);
+   EXPECT_EQ(bits[1], 0x01);
 }
 
 /* Names missing from the table write one trace line each, showing the

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,8 @@ TEST(MemoryStream, PositionPastTheEndDeliversNothing)
    EXPECT_EQ(RTXERR_END_OF_FILE, rtxReadBytes(p, out, 1));
    EXPECT_EQ(0u, p->buffer.size);
    EXPECT_EQ(0, rtxResetToPos(p, 100));
-   EXPECT_EQ(RTXERR_END_OF_FILE, rtxReadBytes(p, out, 2000));
+   std::vector<ZQOCTET> large(2000);
+   EXPECT_EQ(RTXERR_END_OF_FILE, rtxReadBytes(p, large.data(), 2000));
 }
 
 TEST(MemoryStream, CreateAndAttachFailures)

@@ -5,9 +5,11 @@
  */
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "rtx.h"
+#include "failalloc.h"
 #include "streamFixture.h"
 
 using zqtest::Context;
@@ -293,6 +295,32 @@ TEST(StreamBuffered, CloseClosesTheStreamBeneathAndFreesBothRecords)
    EXPECT_EQ(rtxStreamClose(l.ctxt()), RTXERR_READ);
    EXPECT_EQ(l.f.closes, 1);
    EXPECT_EQ(l.ctxt()->pStream, nullptr);
+}
+
+/* Two layers stacked on a file: a close, or freeing the context, closes
+   the file and gives back every record and buffer of every depth. */
+TEST(StreamBuffered, CloseOfStackedLayersFreesEveryRecord)
+{
+   std::string path = zqtest::scratchPath("stacked.bin");
+   std::string src = zqtest::patternBytes(3000, 12);
+   zqtest::writeFile(path, src);
+   for (bool byFree : {false, true}) {
+      SCOPED_TRACE(byFree ? "rtxFreeContext" : "rtxStreamClose");
+      FailAllocScope fa;
+      ZQCTXT ctxt;
+      ASSERT_EQ(rtxInitContext(&ctxt), 0);
+      ASSERT_EQ(rtxStreamFileCreateReader(&ctxt, path.c_str()), 0);
+      ASSERT_EQ(rtxStreamBufferedCreate(&ctxt, 0), 0);
+      ASSERT_EQ(rtxStreamBufferedCreate(&ctxt, 0), 0);
+      EXPECT_EQ(zqtest::readStream(&ctxt, 700), src.substr(0, 700));
+      if (!byFree) {
+         EXPECT_EQ(rtxStreamClose(&ctxt), 0);
+         EXPECT_EQ(ctxt.pStream, nullptr);
+      }
+      rtxFreeContext(&ctxt);
+      EXPECT_EQ(failAllocOutstanding(), 0);
+   }
+   std::remove(path.c_str());
 }
 
 TEST(StreamBuffered, MessageBufferReadsThroughTheLayerAcrossAutoRelease)

@@ -5,7 +5,10 @@
  */
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "rtx.h"
 #include "failalloc.h"
@@ -190,6 +193,50 @@ TEST(StreamDirectBuf, PositionsInsideAndOutsideTheHeldBytes)
    EXPECT_EQ(l.pos(), 17u);
 }
 
+/* A read that goes past the held bytes, or a skip past them, leaves a
+   buffer whose bytes stand where getPos says: a position set back inside
+   it delivers the bytes at that position.  Over a stream that cannot move,
+   a position the layer cannot serve is refused and nothing moves. */
+TEST(StreamDirectBuf, PositionAfterAReadPastTheBufferDeliversItsBytes)
+{
+   std::string src = zqtest::patternBytes(6000, 17);
+   struct Case { const char* what; bool skip; } cases[] = {{"read", false}, {"skip", true}};
+   for (const Case& k : cases) {
+      SCOPED_TRACE(k.what);
+      Layered l(src);
+      ASSERT_EQ(rtxStreamDirectBufPreRead(l.ctxt(), 100), 0);
+      if (k.skip) {
+         ASSERT_EQ(rtxStreamSkip(l.ctxt(), 3000), 0);
+      }
+      else {
+         EXPECT_EQ(l.read(3000), src.substr(0, 3000));
+      }
+      for (ZQUINT32 p : {2000u, 2950u, 3000u, 10u, 5990u}) {
+         ASSERT_EQ(rtxStreamSetPos(l.ctxt(), p), 0);
+         EXPECT_EQ(l.pos(), p);
+         EXPECT_EQ(l.read(10), src.substr(p, 10)) << p;
+      }
+   }
+
+   // Beneath, a stream without positions: what is held is served, the
+   // rest refused with RTXERR_NOT_SUPPORTED and the cursor stays.
+   Context c;
+   FakeBackend f;
+   f.source = src;
+   f.attach(c.get(), RTXSTREAM_SOCKET, RTXSTRMF_INPUT);
+   c.get()->pStream->setPos = nullptr;
+   ASSERT_EQ(rtxStreamDirectBufCreate(c.get()), 0);
+   EXPECT_EQ(zqtest::readStream(c.get(), 3000), src.substr(0, 3000));
+   EXPECT_EQ(zqtest::readStream(c.get(), 50), src.substr(3000, 50));
+   ASSERT_EQ(rtxStreamSetPos(c.get(), 3010), 0);
+   EXPECT_EQ(zqtest::readStream(c.get(), 5), src.substr(3010, 5));
+   EXPECT_EQ(rtxStreamSetPos(c.get(), 2000), RTXERR_NOT_SUPPORTED);
+   EXPECT_EQ(rtxErrGetErrorCnt(c.get()), 1);
+   EXPECT_NE(zqtest::errorText(c.get()).find("Feature not supported: stream set position"),
+             std::string::npos);
+   EXPECT_EQ(zqtest::readStream(c.get(), 5), src.substr(3015, 5));
+}
+
 TEST(StreamDirectBuf, SkipAndLargeReads)
 {
    std::string src = zqtest::patternBytes(20000, 8);
@@ -278,6 +325,41 @@ TEST(StreamDirectBuf, CreateRefusesARecordWithoutItsOperations)
    EXPECT_EQ(c.get()->pStream, s);
 }
 
+/* The context buffer serves one layer: a layer that works in it is not
+   stacked on another such layer (each would take the other's bytes for its
+   own); the stack stays as it was and goes on working. */
+TEST(StreamDirectBuf, CreateRefusesALayerOverAnotherThatWorksInTheContextBuffer)
+{
+   int (*const layers[])(ZQCTXT*) = {rtxStreamDirectBufCreate, rtxStreamCtxtBufCreate};
+   std::string src = zqtest::patternBytes(3000, 21);
+   for (auto lower : layers) {
+      for (auto upper : layers) {
+         for (ZQUINT16 dir : {RTXSTRMF_INPUT, RTXSTRMF_OUTPUT}) {
+            Context c;
+            std::string sink(4000, '\0');
+            if (dir == RTXSTRMF_INPUT) {
+               ASSERT_EQ(rtxStreamMemoryCreateReader(c.get(), (const ZQOCTET*)src.data(), 3000), 0);
+            }
+            else {
+               ASSERT_EQ(rtxStreamMemoryCreateWriter(c.get(), (ZQOCTET*)&sink[0], 4000), 0);
+            }
+            ASSERT_EQ(lower(c.get()), 0);
+            ZQRTSTREAM* s = c.get()->pStream;
+            EXPECT_EQ(upper(c.get()), RTXERR_INVALID_PARAM);
+            EXPECT_EQ(c.get()->pStream, s);
+            if (dir == RTXSTRMF_INPUT) {
+               EXPECT_EQ(zqtest::readStream(c.get(), 10), src.substr(0, 10));
+            }
+            else {
+               ASSERT_EQ(rtxWriteBytes(c.get(), (const ZQOCTET*)src.data(), 10), 0);
+               ASSERT_EQ(rtxStreamClose(c.get()), 0);
+               EXPECT_EQ(sink.substr(0, 10), src.substr(0, 10));
+            }
+         }
+      }
+   }
+}
+
 TEST(StreamDirectBuf, OutputIsHeldAndFlushedToTheStreamBeneath)
 {
    Context c;
@@ -298,6 +380,74 @@ TEST(StreamDirectBuf, OutputIsHeldAndFlushedToTheStreamBeneath)
 }  // namespace
 
 namespace {
+
+/* Output through either layer that works in the context buffer, over a
+   file or a memory writer: any mix of byte writes, bit fields and flushes
+   arrives whole and in order.  Bit fields are checked against a plain
+   bit-by-bit writer; a byte write after a partly written byte starts at the
+   next byte, and the last partly written byte goes out at the close. */
+TEST(StreamDirectBuf, EveryByteWrittenThroughALayerArrives)
+{
+   struct Stack { const char* what; bool file; int (*layer)(ZQCTXT*); } stacks[] = {
+      {"file, direct buffer", true, rtxStreamDirectBufCreate},
+      {"memory, direct buffer", false, rtxStreamDirectBufCreate},
+      {"file, context buffer", true, rtxStreamCtxtBufCreate},
+      {"memory, context buffer", false, rtxStreamCtxtBufCreate},
+   };
+   std::string path = zqtest::scratchPath("layer-out.bin");
+   std::vector<ZQOCTET> block;
+   for (const Stack& st : stacks) {
+      for (unsigned seed : {1u, 2u, 3u, 4u}) {
+         block.assign(1 << 20, 0xEE);
+         SCOPED_TRACE(std::string(st.what) + ", seed " + std::to_string(seed));
+         std::mt19937 rng(seed);
+         Context c;
+         ZQCTXT* pctxt = c.get();
+         if (st.file) {
+            ASSERT_EQ(rtxStreamFileCreateWriter(pctxt, path.c_str()), 0);
+         }
+         else {
+            ASSERT_EQ(rtxStreamMemoryCreateWriter(pctxt, block.data(), (ZQSIZE)block.size()), 0);
+         }
+         ASSERT_EQ(st.layer(pctxt), 0);
+         std::string want;
+         unsigned bits = 0;  // bits used of want's last byte (0 = whole)
+         // The first case is the plain one: three short writes and a close.
+         for (int i = 0; i < (seed == 1 ? 3 : 400); i++) {
+            unsigned op = seed == 1 ? 0 : rng() % 10;
+            if (op < 5) {
+               size_t n = seed == 1 ? 4 : 1 + (rng() % 4 == 0 ? rng() % 3000 : rng() % 40);
+               std::string piece = seed == 1 ? std::string(4, (char)('A' + i))
+                                             : zqtest::patternBytes(n, seed * 1000 + i);
+               ASSERT_EQ(rtxWriteBytes(pctxt, (const ZQOCTET*)piece.data(), (ZQSIZE)n), 0);
+               bits = 0;
+               want += piece;
+            }
+            else if (op < 9) {
+               ZQUINT32 nbits = 1 + rng() % 32, v = rng();
+               ASSERT_EQ(rtxEncBits(pctxt, v, nbits), 0);
+               for (ZQUINT32 k = nbits; k-- > 0;) {
+                  if (bits == 0) want += '\0';
+                  if ((v >> k) & 1u) want.back() = (char)(want.back() | (0x80 >> bits));
+                  bits = (bits + 1) % 8;
+               }
+            }
+            else {
+               ASSERT_EQ(rtxStreamFlush(pctxt), 0);
+            }
+         }
+         ASSERT_EQ(rtxStreamClose(pctxt), 0);
+         std::string got = st.file ? zqtest::readFile(path)
+                                   : std::string((const char*)block.data(), want.size());
+         ASSERT_EQ(got.size(), want.size());
+         EXPECT_TRUE(got == want);
+         if (!st.file) {
+            EXPECT_EQ(block[want.size()], 0xEE);  // nothing more arrived
+         }
+      }
+   }
+   std::remove(path.c_str());
+}
 
 TEST(StreamDirectBuf, DecoderBacktracksWithMarkPosOverAFile)
 {

@@ -11,9 +11,11 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "rtx.h"
 #include "failalloc.h"
+#include "layerStackModel.h"
 #include "streamFixture.h"
 
 using zqtest::Context;
@@ -552,6 +554,29 @@ TEST(StreamLayerModel, CtxtBufUnderAllocationFailure)
       EXPECT_EQ(pctxt->pStream, mem);
       ASSERT_EQ(rtxStreamClose(pctxt), 0);
    });
+}
+
+}  // namespace
+
+/* ---- random stacks --------------------------------------------------------- */
+
+namespace {
+
+/* Random programs for the layer-stack model: random stacks over memory and
+   file streams, random operations on them (the fuzz harness runs the same
+   model on its inputs). */
+TEST(StreamLayerModel, RandomStacksAgainstTheModel)
+{
+   std::string dir = zqtest::scratchPath("");
+   dir = dir.substr(0, dir.rfind('/'));
+   FailAllocScope fa;
+   for (unsigned seed = 1; seed <= 600; seed++) {
+      std::mt19937 rng(seed);
+      std::vector<uint8_t> program(200 + rng() % 1500);
+      for (uint8_t& b : program) b = (uint8_t)rng();
+      std::string verdict = zqmodel::runLayerStackProgram(program.data(), program.size(), dir);
+      ASSERT_EQ(verdict, "") << "seed " << seed;
+   }
 }
 
 }  // namespace

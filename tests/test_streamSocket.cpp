@@ -156,6 +156,38 @@ TEST(SocketStream, PeerClosesDuringBlockingReadOrSkip)
    }
 }
 
+// With a receive time-out, each way of reading gives up when the peer
+// stops sending, also after a part of what it waits for came (RTXERR_SOCKET,
+// timedOut set); the stream reads on once bytes come again.
+TEST(SocketStream, ReceiveTimeoutOnEveryRead)
+{
+   struct {
+      const char* what;
+      int (*call)(ZQCTXT*);
+   } cases[] = {
+      { "read", [](ZQCTXT* q) { ZQOCTET b[10]; return rtxStreamRead(q, b, 10); } },
+      { "blocking read",
+        [](ZQCTXT* q) { ZQOCTET b[10]; return rtxStreamBlockingRead(q, b, 10); } },
+      { "skip", [](ZQCTXT* q) { return rtxStreamSkip(q, 10); } },
+   };
+   for (const auto& c : cases) {
+      Attached s(IN);
+      ZQRTStreamSocketDesc* d = (ZQRTStreamSocketDesc*)s.p->pStream->extra;
+      EXPECT_EQ(0u, d->recvTimeout);  // waits without end unless set
+      d->recvTimeout = 1;
+      if (c.call != cases[0].call) {
+         ASSERT_TRUE(sendAll(s.pair.b, "1234"));
+      }
+      EXPECT_EQ(RTXERR_SOCKET, c.call(s.p)) << c.what;
+      EXPECT_TRUE(d->timedOut) << c.what;
+      ASSERT_TRUE(sendAll(s.pair.b, "0123456789"));
+      ZQOCTET b[4];
+      EXPECT_EQ(4, rtxStreamBlockingRead(s.p, b, 4)) << c.what;
+      EXPECT_EQ("0123", std::string((const char*)b, 4)) << c.what;
+      EXPECT_FALSE(d->timedOut) << c.what;
+   }
+}
+
 // A skip of 300 consumes exactly 300 bytes, sent in small pieces with
 // pauses, and the next byte is the 301st.
 TEST(SocketStream, SkipConsumesExactly)

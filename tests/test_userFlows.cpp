@@ -267,9 +267,13 @@ TEST_F(UserFlow, RecordsAfterOutOfMemoryShowOnlyTheirOwnParameters)
    ASSERT_TRUE(rtxErrAddStrParm(&ctxt, "RED"));
    rtxErrSetNewData(&ctxt, RTXERR_INVALID_ENUM, "m", 2);
    ASSERT_EQ(2u, rtxErrGetErrorCnt(&ctxt));
-   EXPECT_NE(std::string::npos, errText(&ctxt).find("Enumerated value RED not in defined set"))
-      << errText(&ctxt);
-   EXPECT_EQ(std::string::npos, errText(&ctxt).find("old")) << errText(&ctxt);
+   // The out-of-memory record shows what was staged for it, the new one
+   // only its own.
+   char msg[200];
+   EXPECT_STREQ("No dynamic memory available old",
+                rtxErrFmtMsg((ZQRTErrInfo*)ctxt.errInfo.list.head->data, msg, sizeof msg));
+   EXPECT_STREQ("Enumerated value RED not in defined set",
+                rtxErrFmtMsg((ZQRTErrInfo*)ctxt.errInfo.list.tail->data, msg, sizeof msg));
 
    // A parameter staged for a failure that could not be recorded does not
    // reach the next record either.
@@ -485,20 +489,30 @@ TEST_F(UserFlow, SkipsNearTheEndOfThirtyTwoBitPositions)
    EXPECT_EQ(0, rtxStreamClose(&ctxt));
 }
 
+// A sparse file with a few bytes at its start, across 2 GiB, just past it
+// and past 3 GiB; false where the file system cannot hold one.
+const off_t kAtEdge = (off_t)0x80000000LL - 8, kAt2 = (off_t)0x80000000LL + 16,
+            kAt3 = (off_t)0xC0000000LL;
+
+bool makeLargeFile(const std::string& path)
+{
+   FILE* w = fopen(path.c_str(), "wb");
+   if (w == nullptr) return false;
+   bool ok = fputs("head", w) >= 0 && fseeko(w, kAtEdge, SEEK_SET) == 0 &&
+      fputs("across-the-edge!", w) >= 0 && fseeko(w, kAt2, SEEK_SET) == 0 &&
+      fputs("beyond", w) >= 0 && fseeko(w, kAt3, SEEK_SET) == 0 && fputs("further", w) >= 0;
+   if (fclose(w) != 0) ok = false;
+   if (!ok) remove(path.c_str());
+   return ok;
+}
+
 TEST_F(UserFlow, FilesLargerThanTwoGigabytes)
 {
-   // A sparse file with a few bytes just past 2 GiB and past 3 GiB.
-   const off_t at2 = (off_t)0x80000000LL + 16, at3 = (off_t)0xC0000000LL;
+   // A reader opened by name reaches every 32-bit position on every ABI,
+   // Android's included: its descriptor has 64-bit offsets.
+   const off_t at2 = kAt2, at3 = kAt3;
    std::string path = zqtest::scratchPath("large.bin");
-   FILE* w = fopen(path.c_str(), "wb");
-   ASSERT_NE(nullptr, w);
-   if (fseeko(w, at2, SEEK_SET) != 0 || fputs("beyond", w) < 0 || fseeko(w, at3, SEEK_SET) != 0 ||
-       fputs("further", w) < 0) {
-      fclose(w);
-      remove(path.c_str());
-      GTEST_SKIP() << "no sparse file of 3 GiB here";
-   }
-   ASSERT_EQ(0, fclose(w));
+   if (!makeLargeFile(path)) GTEST_SKIP() << "no sparse file of 3 GiB here";
 
    ZQOCTET b[8] = {0};
    ASSERT_EQ(0, rtxStreamFileCreateReader(&ctxt, path.c_str()));
@@ -515,6 +529,87 @@ TEST_F(UserFlow, FilesLargerThanTwoGigabytes)
    ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 6));
    EXPECT_EQ(0, memcmp(b, "beyond", 6));
    EXPECT_EQ(0, rtxStreamClose(&ctxt));
+   remove(path.c_str());
+}
+
+TEST_F(UserFlow, AttachedHandlesPastTwoGigabytes)
+{
+   // A caller's handle is positioned with the library's fseeko/ftello.  The
+   // library is built without 64-bit stdio offsets (Android before API 24
+   // has none), so on a 32-bit ABI, the ARM build and its Android mode
+   // alike, they end at 2 GiB - 1 from the file's start: past it, skip,
+   // mark, get and set position fail with RTXERR_TOO_BIG and leave the
+   // handle where it was, and reading goes on.  On a 64-bit host they reach
+   // every position.
+   const bool reaches = sizeof(long) >= 8;
+   const int past = reaches ? 0 : RTXERR_TOO_BIG;
+   std::string path = zqtest::scratchPath("large-attached.bin");
+   if (!makeLargeFile(path)) GTEST_SKIP() << "no sparse file of 3 GiB here";
+   FILE* fp = fopen(path.c_str(), "rb");
+   ASSERT_NE(nullptr, fp);
+   ZQOCTET b[16] = {0};
+   ZQUINT32 pos = 1;
+
+   {  // From the start: positions below the limit work, a skip or a reset
+      // past it is refused and the next read is where it was.
+      SCOPED_TRACE("attached at 0");
+      ASSERT_EQ(0, rtxStreamFileAttach(&ctxt, fp, RTXSTRMF_INPUT));
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 2));
+      EXPECT_EQ(0, memcmp(b, "he", 2));
+      EXPECT_EQ(past, rtxResetToPos(&ctxt, (ZQUINT32)kAt3));
+      if (!reaches) {
+         ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 2));
+         EXPECT_EQ(0, memcmp(b, "ad", 2));
+         ASSERT_EQ(0, rtxResetToPos(&ctxt, 2));
+         rtxErrReset(&ctxt);
+      }
+      EXPECT_EQ(0, rtxResetToPos(&ctxt, 0));
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 1));  // the buffer holds the rest
+      EXPECT_EQ(past, rtxStreamSkip(&ctxt, (ZQSIZE)kAt2 - 1));
+      EXPECT_EQ(0, rtxStreamGetPos(&ctxt, &pos));
+      EXPECT_EQ(reaches ? (ZQUINT32)kAt2 : 1u, pos);
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 3));
+      EXPECT_EQ(0, memcmp(b, reaches ? "bey" : "ead", 3));
+      rtxErrReset(&ctxt);
+      EXPECT_EQ(0, rtxStreamClose(&ctxt));
+   }
+   {  // Attached 8 bytes before 2 GiB: reading runs across it; the position
+      // past it can be told only where the offsets reach.
+      SCOPED_TRACE("attached at 2 GiB - 8");
+      ASSERT_EQ(0, fseeko(fp, kAtEdge, SEEK_SET));
+      ASSERT_EQ(0, rtxStreamFileAttach(&ctxt, fp, RTXSTRMF_INPUT));
+      ASSERT_EQ(0, rtxMarkPos(&ctxt, &pos));
+      EXPECT_EQ(0u, pos);
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 16));
+      EXPECT_EQ(0, memcmp(b, "across-the-edge!", 16));
+      EXPECT_EQ(past, rtxMarkPos(&ctxt, &pos));
+      if (reaches) {
+         EXPECT_EQ(16u, pos);
+      }
+      EXPECT_EQ(0, rtxResetToPos(&ctxt, 0));
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 6));
+      EXPECT_EQ(0, memcmp(b, "across", 6));
+      rtxErrReset(&ctxt);
+      EXPECT_EQ(0, rtxStreamClose(&ctxt));
+   }
+   {  // Attached past 3 GiB: the reads work on every ABI; positions only
+      // where the offsets reach.
+      SCOPED_TRACE("attached at 3 GiB");
+      ASSERT_EQ(0, fseeko(fp, kAt3, SEEK_SET));
+      ASSERT_EQ(0, rtxStreamFileAttach(&ctxt, fp, RTXSTRMF_INPUT));
+      ASSERT_EQ(0, rtxReadBytes(&ctxt, b, 7));
+      EXPECT_EQ(0, memcmp(b, "further", 7));
+      EXPECT_EQ(past, rtxStreamGetPos(&ctxt, &pos));
+      if (reaches) {
+         EXPECT_EQ(7u, pos);
+      }
+      EXPECT_EQ(past, rtxResetToPos(&ctxt, 0));
+      EXPECT_EQ(reaches ? 0 : RTXERR_END_OF_FILE, rtxReadBytes(&ctxt, b, 1));
+      EXPECT_EQ('f', b[0]);
+      rtxErrReset(&ctxt);
+      EXPECT_EQ(0, rtxStreamClose(&ctxt));
+   }
+   fclose(fp);
    remove(path.c_str());
 }
 

@@ -1,7 +1,8 @@
 /*
  * c_api.c - the C API used from C99: a context, allocations from its heap,
  * an error recorded and read back, and the context freed.  Built with
- * -std=c99 -Wall -Wextra -Wpedantic -Werror against the public headers only.
+ * -std=c99 -Wall -Wextra -Wpedantic (and -Werror when the build asks for it)
+ * against the public headers only.
  */
 #include <stdio.h>
 #include <string.h>

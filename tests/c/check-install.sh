@@ -2,12 +2,13 @@
 # Installs a build into a scratch prefix and builds a C program against it
 # twice: through the CMake package (shared and static library) and through
 # pkg-config (shared library); each program is run.
-#   check-install.sh BUILD_DIR SCRATCH_DIR C_COMPILER C_SOURCE
+#   check-install.sh BUILD_DIR SCRATCH_DIR C_COMPILER C_SOURCE [-Werror]
 set -euo pipefail
 build=${1:?build directory}
 scratch=${2:?scratch directory}
 cc=${3:?C compiler}
 src=${4:?C program}
+werror=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 rm -rf "$scratch"
@@ -37,6 +38,6 @@ fi
 pcdir=$(dirname "$(find "$prefix" -name zqrt.pc | head -n 1)")
 flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs zqrt)
 # shellcheck disable=SC2086
-"$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror "$src" -o "$scratch/consumer_pc" $flags
+"$cc" -std=c99 -Wall -Wextra -Wpedantic $werror "$src" -o "$scratch/consumer_pc" $flags
 LD_LIBRARY_PATH=$(PKG_CONFIG_PATH=$pcdir pkg-config --variable=libdir zqrt) "$scratch/consumer_pc"
 echo "check-install: CMake package and pkg-config both work"

@@ -4,10 +4,14 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zqtest {
@@ -78,6 +82,60 @@ Peer::~Peer()
 void Peer::join()
 {
    if (thread_.joinable()) thread_.join();
+}
+
+ScriptPeer::ScriptPeer()
+{
+   const char* python = ZQRT_TEST_PYTHON;
+   const char* script = ZQRT_TEST_HTTP_PEER;
+   if (*python == 0) return;
+   int in[2], out[2];
+   if (pipe2(in, O_CLOEXEC) != 0) return;
+   if (pipe2(out, O_CLOEXEC) != 0) {
+      close(in[0]);
+      close(in[1]);
+      return;
+   }
+   pid_ = fork();
+   if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      execl(python, python, script, (char*)0);
+      _exit(127);
+   }
+   close(in[0]);
+   close(out[1]);
+   in_ = in[1];
+   // The first line is the port; a few seconds at most.
+   std::string line;
+   struct pollfd p;
+   p.fd = out[0];
+   p.events = POLLIN;
+   for (int i = 0; pid_ > 0 && i < 64 && line.find('\n') == std::string::npos; i++) {
+      p.revents = 0;
+      if (poll(&p, 1, 5000) != 1) break;
+      char buf[16];
+      ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      line.append(buf, (size_t)n);
+   }
+   close(out[0]);
+   if (line.find('\n') != std::string::npos) port = (unsigned short)atoi(line.c_str());
+}
+
+ScriptPeer::~ScriptPeer()
+{
+   if (in_ >= 0) close(in_);
+   if (pid_ <= 0) return;
+   // The closed input would end it within a second or two (and does when
+   // this process dies); a signal ends it now.
+   kill(pid_, SIGTERM);
+   for (int i = 0; i < 50; i++) {
+      if (waitpid(pid_, 0, WNOHANG) == pid_) return;
+      usleep(100000);
+   }
+   kill(pid_, SIGKILL);
+   waitpid(pid_, 0, 0);
 }
 
 TcpPair::TcpPair()

@@ -39,6 +39,22 @@ private:
    bool accepted_ = false;
 };
 
+/* The scripted HTTP peer (support/httpPeer.py) run by python3 as a child
+   process on 127.0.0.1.  port is 0 when it could not be started (no
+   python3, or no port line within a few seconds).  The peer ends when this
+   object goes: its input is closed, and it is killed if it lingers. */
+class ScriptPeer {
+public:
+   ScriptPeer();
+   ~ScriptPeer();
+   ScriptPeer(const ScriptPeer&) = delete;
+   ScriptPeer& operator=(const ScriptPeer&) = delete;
+   unsigned short port = 0;
+private:
+   int pid_ = -1;
+   int in_ = -1;   /* the peer's standard input */
+};
+
 /* A connected pair of TCP sockets over loopback: a and b. */
 struct TcpPair {
    int a = -1, b = -1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rtx.h"
+#include "testBytes.h"
 
 namespace zqtest {
 
@@ -44,9 +45,6 @@ std::string readStream(ZQCTXT* pctxt, ZQSIZE n);
 
 /* What rtxHexDumpToFile prints for the bytes (the trace's hex dumps). */
 std::string hexDumpText(const std::string& bytes);
-
-/* Deterministic bytes for message i. */
-std::string patternBytes(size_t n, unsigned seed);
 
 /* A back-end whose operations are scripted and counted.  Reads deliver
    `source` from `at` on, at most `chunk` bytes a call; writes append to
