@@ -4,7 +4,8 @@
  *
  * Sums and differences run over the big-endian magnitudes a machine word
  * at a time from the last byte; products convert both magnitudes to limbs
- * and multiply schoolbook.  Every result is built in a new heap block
+ * and multiply them schoolbook, or with Karatsuba's method when both are
+ * long (rtxBigIntRadix).  Every result is built in a new heap block
  * before the result record's old block is freed, so the result may be an
  * operand and a failure leaves it untouched.
  */
@@ -183,25 +184,7 @@ int rtxBigIntMultiply(ZQCTXT* pctxt, ZQBigInt* result, const ZQBigInt* a,
    Limb* p = y + nb;
    bytesToLimbs(a->magnitude, la, x);
    bytesToLimbs(b->magnitude, lb, y);
-
-   /* Schoolbook by columns: each product limb k sums x[i] * y[k - i] into
-      a three-limb accumulator (a double limb and an overflow count), so
-      the products of a column do not wait on one another's carries. */
-   DLimb acc = 0;
-   Limb over = 0;
-   for (size_t k = 0; k + 1 < na + nb; k++) {
-      size_t i = k >= nb ? k - nb + 1 : 0;
-      const size_t last = k < na ? k : na - 1;
-      for (; i <= last; i++) {
-         DLimb t = (DLimb)x[i] * y[k - i];
-         acc += t;
-         over += acc < t;
-      }
-      p[k] = (Limb)acc;
-      acc = (acc >> kLimbBits) | ((DLimb)over << kLimbBits);
-      over = 0;
-   }
-   p[na + nb - 1] = (Limb)acc;
+   if (!rtxiLimbsMul(pctxt, p, x, na, y, nb)) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);
 
    ZQOCTET* r = (ZQOCTET*)rtxMemHeapAlloc(pctxt, (size_t)total);
    if (r == nullptr) return LOG_RTERRNEW(pctxt, RTXERR_NO_MEMORY);

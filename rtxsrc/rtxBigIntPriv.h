@@ -13,6 +13,7 @@
 #include "rtxBigInt.h"
 #include "rtxMemory.h"
 
+#include <stdint.h>
 #include <string.h>
 
 namespace zqrt_bigint {
@@ -165,12 +166,14 @@ public:
    }
    Scratch(const Scratch&) = delete;
    Scratch& operator=(const Scratch&) = delete;
-   /* Room for n elements; false when the heap has none (n is bounded by the
-      callers through RTX_BIGINT_MAX_LENGTH, so n * sizeof(T) cannot wrap). */
-   bool reserve(size_t n)
+   /* Room for n elements; false when the heap has none, or when n elements
+      would not fit a size_t (a 32-bit one for the work spaces of values
+      near RTX_BIGINT_MAX_LENGTH bytes). */
+   bool reserve(ZQUINT64 n)
    {
       if (n <= N) return true;
-      p_ = (T*)rtxMemHeapAlloc(pctxt_, n * sizeof(T));
+      if (n > SIZE_MAX / sizeof(T)) return false;
+      p_ = (T*)rtxMemHeapAlloc(pctxt_, (size_t)n * sizeof(T));
       return p_ != nullptr;
    }
    T* get() { return p_; }
@@ -212,6 +215,12 @@ long long rtxiChunksToLimbs(ZQCTXT* pctxt, const zqrt_bigint::Limb* chunks, size
                             zqrt_bigint::Limb* out, size_t outRoom);
 long long rtxiLimbsToChunks(ZQCTXT* pctxt, const zqrt_bigint::Limb* limbs, size_t n,
                             zqrt_bigint::Limb* out, size_t outRoom);
+
+/* r[0..na+nb) = a * b for na, nb > 0 (schoolbook, Karatsuba's method for
+   long operands); false when the context heap has no room for the work
+   space. */
+bool rtxiLimbsMul(ZQCTXT* pctxt, zqrt_bigint::Limb* r, const zqrt_bigint::Limb* a, size_t na,
+                  const zqrt_bigint::Limb* b, size_t nb);
 
 /* Sets from text without recording a failure. */
 int rtxiBigIntParse(ZQCTXT* pctxt, ZQBigInt* pInt, const char* text, size_t n,

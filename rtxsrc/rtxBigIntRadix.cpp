@@ -9,15 +9,17 @@
  * which is fastest at that size.  Then pairs of neighbouring blocks are
  * joined, level by level: joined = high * Q_k + low, where Q_k is the
  * source base raised to the limbs of a level-k block, held in the target
- * base (Q_0 by the block conversion, Q_k+1 = Q_k squared).  A level-k
- * block always has fewer limbs than Q_k, so every block of a level sits in
- * a slot of that many limbs.  The joins multiply with Karatsuba's method
- * over a base policy: the binary base 2^kLimbBits for text to value, the
- * chunk base 10^kDecChunk for value to text, so the decimal side needs no
- * division past its first blocks.
+ * base (Q_0 the base itself converted and squared, Q_k+1 = Q_k squared).
+ * A level-k block always has fewer limbs than Q_k, so every block of a
+ * level sits in a slot of that many limbs.  The joins multiply with
+ * Karatsuba's method over a base policy: the binary base 2^kLimbBits for
+ * text to value, the chunk base 10^kDecChunk for value to text, so the
+ * decimal side divides only in its first blocks.
  *
- * Cost: M(n) log n with Karatsuba's M(n) = n^1.585; memory a few times
- * the value's size, from the context heap.
+ * Cost: with Karatsuba's M(n) = O(n^1.585) the top join dominates, about
+ * three products of half the value's size in all; work space from the
+ * context heap of some 20 times the value's size (slots rounded up to
+ * powers of two, the powers, the Karatsuba scratch).
  */
 #include "rtxBigIntPriv.h"
 
@@ -167,6 +169,15 @@ size_t kmulScratch(size_t n)
    return s + 1;
 }
 
+/* s[0..h] = a0 + a1 for a0 = a[0..m), a1 = a[m..m+h), h = m or m + 1: the
+   top limb is the carry, 0 or 1. */
+template <class B> void halvesSum(Limb* s, const Limb* a, size_t m, size_t h)
+{
+   Limb c = addN<B>(s, a, a + m, m);
+   if (h > m) s[m] = B::add(a[m + m], 0, c);
+   s[h] = c;
+}
+
 /* r[0..2n) = a * b for n-limb operands; t has kmulScratch(n) limbs.
    a = a1 B^m + a0, b likewise: r = z2 B^2m + (z1 - z2 - z0) B^m + z0 with
    z1 = (a0 + a1)(b0 + b1). */
@@ -181,15 +192,8 @@ template <class B> void kmulEq(Limb* r, const Limb* a, const Limb* b, size_t n, 
    Limb* sb = sa + (h + 1);
    Limb* z1 = sb + (h + 1);
    Limb* rest = z1 + 2 * (h + 1);
-   /* a0 + a1 and b0 + b1, h + 1 limbs (the top one 0 or 1). */
-   Limb c = addN<B>(sa, a, a + m, m);
-   sa[m] = h > m ? a[m + m] : 0;
-   if (h > m) sa[m] = B::add(sa[m], 0, c);
-   sa[h] = c;
-   c = addN<B>(sb, b, b + m, m);
-   sb[m] = h > m ? b[m + m] : 0;
-   if (h > m) sb[m] = B::add(sb[m], 0, c);
-   sb[h] = c;
+   halvesSum<B>(sa, a, m, h);
+   halvesSum<B>(sb, b, m, h);
    kmulEq<B>(r, a, b, m, rest);                 /* z0 at r[0..2m) */
    kmulEq<B>(r + 2 * m, a + m, b + m, h, rest); /* z2 at r[2m..2n) */
    kmulEq<B>(z1, sa, sb, h + 1, rest);
@@ -245,8 +249,8 @@ size_t chunksToBinary(const Limb* c, size_t n, Limb* out)
 }
 
 /* Repeated division by the chunk base: the n binary limbs at w (destroyed)
-   as decimal chunks at out, which has room for n + 1; returns the chunks
-   used. */
+   as decimal chunks at out, which has room for n + n / 8 + 1; returns the
+   chunks used. */
 size_t binaryToChunks(Limb* w, size_t n, Limb* out)
 {
    size_t nc = 0;
@@ -315,17 +319,22 @@ template <class B> long long convert(ZQCTXT* pctxt, const Limb* src, size_t n, L
    powLimbs[0] = D::limbsFor(kBlock + 1);
    for (size_t k = 1; k <= levels; k++) powLimbs[k] = 2 * powLimbs[k - 1];
    for (size_t k = 0; k < levels; k++) totalPow += powLimbs[k];
-   const size_t top = powLimbs[levels];
-   const size_t slots = nblocks * powLimbs[0];  /* each level's slots fit this */
-   const size_t need = totalPow + 2 * (slots + top) + 2 * top + mulScratch(top) + kBlock + 2;
+   /* Each level's slots fit slots + top limbs; a join multiplies operands
+      of at most half the top slot. */
+   const size_t top = powLimbs[levels], half = powLimbs[levels - 1];
+   const size_t slots = nblocks * powLimbs[0];
+   /* Counted in 64 bits: near the longest values it passes a 32-bit
+      size_t, and the reservation refuses it. */
+   const ZQUINT64 need = (ZQUINT64)totalPow + 2 * ((ZQUINT64)slots + top) + top +
+                         mulScratch(half) + kBlock + 2;
    Scratch<Limb, 1> mem(pctxt);
    if (!mem.reserve(need)) return -1;
    Limb* pow = mem.get();
    Limb* cur = pow + totalPow;
    Limb* next = cur + slots + top;
    Limb* prod = next + slots + top;
-   Limb* t = prod + 2 * top;
-   Limb* work = t + mulScratch(top);
+   Limb* t = prod + top;
+   Limb* work = t + mulScratch(half);
 
    /* Q_0, the source base to the kBlock: the base itself (the block
       conversion of the two limbs 0, 1) squared log2(kBlock) times. */
@@ -394,6 +403,22 @@ template <class B> long long convert(ZQCTXT* pctxt, const Limb* src, size_t n, L
 }
 
 }  // namespace
+
+bool rtxiLimbsMul(ZQCTXT* pctxt, Limb* r, const Limb* a, size_t na, const Limb* b, size_t nb)
+{
+   if (na < nb) {
+      const Limb* t = a;
+      a = b;
+      b = t;
+      size_t n = na;
+      na = nb;
+      nb = n;
+   }
+   Scratch<Limb, 1> work(pctxt);
+   if (nb >= BinBase::kKaratsuba && !work.reserve(mulScratch(nb))) return false;
+   mul<BinBase>(r, a, na, b, nb, work.get());
+   return true;
+}
 
 long long rtxiChunksToLimbs(ZQCTXT* pctxt, const Limb* chunks, size_t n, Limb* out,
                             size_t outRoom)

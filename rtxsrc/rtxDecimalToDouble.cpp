@@ -268,16 +268,18 @@ ZQUINT64 decimalToBits(Decimal* a)
    if (a->dp > 310) return kInfinityBits;
    if (a->dp < -330) return 0;
 
-   /* Bits for dp digits: 2^shiftFor[dp] <= 10^dp. */
+   /* Bring a into [0.5, 1) by powers of two no larger than the power of
+      ten it is off by, so that a step up never passes 1: 2^shiftFor[i] <=
+      10^i, and 2^60 < 10^19. */
    static const int kShiftFor[9] = { 1, 3, 6, 9, 13, 16, 19, 23, 26 };
    int exp = 0;
    while (a->dp > 0) {
-      int n = a->dp >= 9 ? 27 : kShiftFor[a->dp];
+      int n = a->dp >= 19 ? kMaxShift : a->dp >= 9 ? 27 : kShiftFor[a->dp];
       shift(a, -n);
       exp += n;
    }
    while (a->dp < 0 || (a->dp == 0 && a->d[0] < 5)) {
-      int n = -a->dp >= 9 ? 27 : kShiftFor[-a->dp];
+      int n = -a->dp >= 19 ? kMaxShift : -a->dp >= 9 ? 27 : kShiftFor[-a->dp];
       shift(a, n);
       exp -= n;
    }

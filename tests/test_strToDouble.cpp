@@ -224,7 +224,7 @@ struct Gen {
    std::string next()
    {
       std::string sign = below(8) == 0 ? "-" : (below(16) == 0 ? "+" : "");
-      switch (below(9)) {
+      switch (below(11)) {
       case 0: return sign + number(1 + (int)below(6), 5, kMaybe);   /* short */
       case 1: return sign + number(15 + (int)below(3), 30, kMaybe);   /* 15-17 digits */
       case 2: return printed(anyFinite(), 17);   /* round trips */
@@ -234,6 +234,11 @@ struct Gen {
       case 6: return sign + number(1 + (int)below(19), 0, kNever) + (below(2) ? "e" : "e-") +
                      std::to_string(280 + below(70));   /* edges of the range */
       case 7: return printed(subnormal(), 1 + (int)below(17));
+      case 8: return sign + std::string(below(30), '0') + "." + std::string(below(40), '0') +
+                     digits(1 + (int)below(25), true) + "e" +
+                     std::to_string((int)below(80) - 10);   /* leading zeros */
+      case 9: return sign + number(1 + (int)below(30), 0, kNever) + (below(2) ? "e" : "e-") +
+                     std::to_string(rng() >> below(64));   /* any exponent */
       default: return sign + number(1 + (int)below(19), 340, kAlways);
       }
    }
