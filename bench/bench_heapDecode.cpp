@@ -24,6 +24,9 @@
  *               node.  Each batch starts after malloc_trim(0), from the
  *               process heap of a fresh process (see bench/README.md).
  *
+ * PerMessage also times the floor: no allocator at all, a bump pointer in
+ * line (floor_ns), which is what building and writing the tree costs.
+ *
  * Each round times one batch of every contender, in an order that turns
  * each round; the figures are the medians over the rounds (thread CPU time).
  * Before timing, every contender's tree is checked to hold the same bytes.
@@ -254,9 +257,32 @@ struct Apr {
 };
 #endif
 
+/* No allocator at all: a bump pointer in line over one arena, a growth a
+ * new allocation and a copy, a reset one store.  What the tree costs to
+ * build and write whatever the allocator; no allocator comes below it. */
+struct Floor {
+   static const size_t kArena = 4u << 20;
+   char* arena = (char*)malloc(kArena);
+   size_t top = 0;
+   ~Floor() { free(arena); }
+   void* alloc(size_t n) {
+      void* p = arena + top;
+      top += (n + 7) & ~(size_t)7;
+      if (top > kArena) abort();
+      return p;
+   }
+   void* grow(void* p, size_t old, size_t n) {
+      void* q = alloc(n);
+      memcpy(q, p, old);
+      return q;
+   }
+   void* decode(const Msg& m) { return build(*this, m, 0); }
+   void release(const Msg&, void*) { top = 0; }
+};
+
 /* Rounds of one timed batch per contender, in turns; medians at the end. */
 struct Rounds {
-   std::vector<double> t[3];
+   std::vector<double> t[4];
    void time(int c, double ns) { t[c].push_back(ns); }
    double median(int c) {
       std::vector<double>& v = t[c];
@@ -273,6 +299,7 @@ struct Rounds {
          state.counters["apr_ns"] = a;
          state.counters["apr/ours"] = o > 0 ? a / o : 0;
       }
+      if (!t[3].empty()) state.counters["floor_ns"] = median(3) / per;
    }
 };
 
@@ -296,6 +323,7 @@ void PerMessage(benchmark::State& state)
    }();
    Ours ours;
    Glibc glibc;
+   Floor floor;
 #ifdef ZQRT_HAVE_APR
    Apr apr;
 #endif
@@ -307,6 +335,9 @@ void PerMessage(benchmark::State& state)
       r = glibc.decode(m);
       bool same = digestOf(m, r) == h;
       glibc.release(m, r);
+      r = floor.decode(m);
+      same = same && digestOf(m, r) == h;
+      floor.release(m, r);
 #ifdef ZQRT_HAVE_APR
       r = apr.decode(m);
       same = same && digestOf(m, r) == h;
@@ -324,13 +355,14 @@ void PerMessage(benchmark::State& state)
    Rounds rounds;
    int turn = 0;
    for (auto _ : state) {
-      for (int k = 0; k < kContenders; k++) {
-         switch ((turn + k) % kContenders) {
+      for (int k = 0; k < kContenders + 1; k++) {
+         switch ((turn + k) % (kContenders + 1)) {
          case 0: rounds.time(0, timed([&] { replay(ours); })); break;
          case 1: rounds.time(1, timed([&] { replay(glibc); })); break;
 #ifdef ZQRT_HAVE_APR
          case 2: rounds.time(2, timed([&] { replay(apr); })); break;
 #endif
+         case 3: rounds.time(3, timed([&] { replay(floor); })); break;
          default: break;
          }
       }

@@ -118,15 +118,17 @@ add_test(NAME class_headers_c
 # on the host; it lives in the tools beside the source tree, or give its
 # path with -DZQRT_ANDROID_API_CHECK=...
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm" AND NOT ANDROID)
-  find_program(ZQRT_ANDROID_API_CHECK android-api-check
-    PATHS ${CMAKE_SOURCE_DIR}/../shared/tools NO_DEFAULT_PATH)
-  if(ZQRT_ANDROID_API_CHECK)
+  find_file(ZQRT_ANDROID_API_CHECK android-api-check
+    PATHS ${CMAKE_SOURCE_DIR}/../shared/tools NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  find_program(ZQRT_PYTHON3 python3)
+  if(ZQRT_ANDROID_API_CHECK AND ZQRT_PYTHON3)
     if(ZQRT_ANDROID_API STREQUAL "")
       set(level 23)
     else()
       set(level ${ZQRT_ANDROID_API})
     endif()
-    add_test(NAME android_api COMMAND ${ZQRT_ANDROID_API_CHECK} $<TARGET_FILE:zqrt> ${level})
+    add_test(NAME android_api
+      COMMAND ${ZQRT_PYTHON3} ${ZQRT_ANDROID_API_CHECK} $<TARGET_FILE:zqrt> ${level})
   else()
     message(STATUS "android-api-check not found: no android_api test")
   endif()

@@ -1,7 +1,8 @@
 /*
  * hello_context.c - the life of a context: initialise it, take memory from
- * its heap, record a failure the way a decoder does, read the status back,
- * clear it, and free the context with everything allocated from it.
+ * its heap, record a failure the way a decoder does, read the status and
+ * the error report back, clear it, and free the context with everything
+ * allocated from it.
  */
 #include <stdio.h>
 #include <string.h>
@@ -58,6 +59,13 @@ int main(void)
    printf("decode_message(1000) returned %d, context status %d, %u error record(s)\n",
           stat, rtxErrGetStatus(&ctxt), (unsigned)rtxErrGetErrorCnt(&ctxt));
    ok = ok && stat == RTXERR_TOO_BIG && rtxErrGetStatus(&ctxt) == RTXERR_TOO_BIG;
+
+   /* The error list as text: the status, its text with the parameter in
+      place, and the locations from the caller down to where it was found. */
+   {
+      char report[512];
+      printf("%s", rtxErrGetTextBuf(&ctxt, report, sizeof report));
+   }
 
    rtxErrReset(&ctxt);
    printf("after rtxErrReset: status %d\n", rtxErrGetStatus(&ctxt));

@@ -1,6 +1,9 @@
-/*
+/**
  * rtx.h - one include for a C program: every public C header of zqrt.
  * Keep the groups in this order; each group lists its headers alphabetically.
+ *
+ * \file
+ * \ingroup context
  */
 #ifndef RTX_H
 #define RTX_H

@@ -1,4 +1,4 @@
-/*
+/**
  * rtxBitDecode.h - reading bit fields from the context's message buffer and
  * moving the bit cursor.
  *
@@ -9,6 +9,9 @@
  * stream through rtxCheckInputBuffer; otherwise reading past the buffer
  * fails with RTXERR_END_OF_BUFFER.  Every function returns 0 or a negative
  * status, recorded in the context's error list unless said otherwise.
+ *
+ * \file
+ * \ingroup bits
  */
 #ifndef RTXBITDECODE_H
 #define RTXBITDECODE_H
@@ -18,32 +21,32 @@
 
 ZQRT_BEGIN_DECLS
 
-/* Reads one bit; stores 0 or 1 through pvalue when it is not null. */
+/** Reads one bit; stores 0 or 1 through pvalue when it is not null. */
 ZQRT_API int rtxDecBit(ZQCTXT* pctxt, ZQBOOL* pvalue);
 
-/* Reads nbits (0..32) bits as an unsigned value; a null pvalue skips them.
+/** Reads nbits (0..32) bits as an unsigned value; a null pvalue skips them.
    More than 32 bits: RTXERR_TOO_BIG. */
 ZQRT_API int rtxDecBits(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32 nbits);
 
-/* Reads up to 16 bits; more: RTXERR_BAD_VALUE.  A null pvalue skips. */
+/** Reads up to 16 bits; more: RTXERR_BAD_VALUE.  A null pvalue skips. */
 ZQRT_API int rtxDecBitsToUInt16(ZQCTXT* pctxt, ZQUINT16* pvalue,
                                 ZQUINT32 nbits);
 
-/* Reads up to 8 bits, right-justified, at any bit position.  More than 8:
+/** Reads up to 8 bits, right-justified, at any bit position.  More than 8:
    RTXERR_BAD_VALUE, not recorded.  0 bits leaves *pvalue untouched. */
 ZQRT_API int rtxDecBitsToByte(ZQCTXT* pctxt, ZQOCTET* pvalue, ZQUINT32 nbits);
 
-/* Reads nbits bits into buffer, left-justified (bit 7 of buffer[0] first;
+/** Reads nbits bits into buffer, left-justified (bit 7 of buffer[0] first;
    the low bits of a last partial byte are 0).  RTXERR_STRING_OVERFLOW when
    the bits do not fit bufsiz bytes.  On a failure the bytes already stored
    stay in buffer. */
 ZQRT_API int rtxDecBitsToByteArray(ZQCTXT* pctxt, ZQOCTET* buffer,
                                    ZQUINT32 bufsiz, ZQUINT32 nbits);
 
-/* Reads the next bit without moving the cursor. */
+/** Reads the next bit without moving the cursor. */
 ZQRT_API int rtxPeekBit(ZQCTXT* pctxt, ZQBOOL* pvalue);
 
-/* Moves the cursor by bitOffset bits, backwards when negative.  Outside
+/** Moves the cursor by bitOffset bits, backwards when negative.  Outside
    stream mode a move past the end fails with RTXERR_END_OF_BUFFER and
    leaves the cursor moved; standing exactly at the end is allowed.  A move
    before the first byte held in the buffer fails and leaves the cursor. */
@@ -59,7 +62,7 @@ ZQRT_API int rtxMoveBitCursor(ZQCTXT* pctxt, int bitOffset);
  * call rtxDecBit, rtxDecBits and rtxDecBitsToByteArray always (DEC_BIT
  * stays in line). */
 
-/* Takes the next nbits (1..32) bits from w, the word of the 8 bytes from the
+/** Takes the next nbits (1..32) bits from w, the word of the 8 bytes from the
    current one on (at most 7 bits already read plus 32 fit), and moves the
    cursor past them.  The value goes out before the cursor is written, so
    that nothing stands between the cursor's store and the next field. */
@@ -93,7 +96,7 @@ ZQRT_FAST_INLINE int rtxiDecBitsInline(ZQCTXT* pctxt, ZQUINT32* pvalue, ZQUINT32
    return rtxDecBits(pctxt, pvalue, nbits);
 }
 
-/* The current byte is in the buffer, so the bit is taken without a call;
+/** The current byte is in the buffer, so the bit is taken without a call;
    otherwise rtxDecBit fetches it.  A null pvalue skips the bit. */
 ZQRT_FAST_INLINE int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
 {
@@ -110,10 +113,10 @@ ZQRT_FAST_INLINE int rtxiDecBitInline(ZQCTXT* pctxt, ZQBOOL* pvalue)
    return rtxDecBit(pctxt, pvalue);
 }
 
-/* Same result as rtxDecBit.  Each argument is evaluated once. */
+/** Same result as rtxDecBit.  Each argument is evaluated once. */
 #define DEC_BIT(pctxt, pvalue) rtxiDecBitInline((pctxt), (pvalue))
 
-/* A short field (up to 128 bits from the current byte's start) whose bytes
+/** A short field (up to 128 bits from the current byte's start) whose bytes
    are all in the buffer, at any bit position, into a destination of bufsiz
    bytes that holds it.  False: the function takes it. */
 ZQRT_FAST_INLINE int rtxiGetShortField(ZQRTBuffer* b, ZQOCTET* dest, ZQUINT32 bufsiz,

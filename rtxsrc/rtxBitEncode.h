@@ -1,4 +1,4 @@
-/*
+/**
  * rtxBitEncode.h - writing bit fields into the context's message buffer.
  *
  * Bits go most significant first: the first bit of a byte is its bit 7
@@ -11,6 +11,9 @@
  * buffer that serves a stream is flushed, a fixed buffer fails with
  * RTXERR_BUFFER_OVERFLOW.  Every function returns 0 or a negative status,
  * recorded in the context's error list.
+ *
+ * \file
+ * \ingroup bits
  */
 #ifndef RTXBITENCODE_H
 #define RTXBITENCODE_H
@@ -20,18 +23,18 @@
 
 ZQRT_BEGIN_DECLS
 
-/* Writes bit 0 of value. */
+/** Writes bit 0 of value. */
 ZQRT_API int rtxEncBit(ZQCTXT* pctxt, ZQBOOL value);
 
-/* Writes the low nbits (0..32) bits of value; higher bits are ignored.
+/** Writes the low nbits (0..32) bits of value; higher bits are ignored.
    A count above 32 writes nothing and returns RTXERR_TOO_BIG. */
 ZQRT_API int rtxEncBits(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 nbits);
 
-/* Writes the first nbits bits of data, bit 7 of data[0] first. */
+/** Writes the first nbits bits of data, bit 7 of data[0] first. */
 ZQRT_API int rtxEncBitsFromByteArray(ZQCTXT* pctxt, const ZQOCTET* data,
                                      ZQUINT32 nbits);
 
-/* Writes nbits bits of data starting at bit position startBit of data. */
+/** Writes nbits bits of data starting at bit position startBit of data. */
 ZQRT_API int rtxCopyBits(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits,
                          ZQUINT32 startBit);
 
@@ -44,7 +47,7 @@ ZQRT_API int rtxCopyBits(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits,
  * same result and keeps its own address.  Define ZQRT_NO_INLINE_BITS to
  * call the functions always. */
 
-/* Stores a field of 1..32 bits at cursor c and advances the cursor; the
+/** Stores a field of 1..32 bits at cursor c and advances the cursor; the
    bytes the field touches (at most 5) are in the buffer.  acc is the field
    placed right below the used bits of the current byte.  The current byte
    keeps its used bits (none at a byte boundary, where whatever the buffer
@@ -60,8 +63,8 @@ ZQRT_API int rtxCopyBits(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits,
 ZQRT_FAST_INLINE void rtxiBitPutAt(ZQRTBuffer* b, rtxiBitCursor c, ZQUINT32 value, ZQUINT32 nbits)
 {
    const ZQUINT32 used = 8u - c.k, t = used + nbits;
-   const ZQUINT32 last = (t - 1) >> 3;              /* index of the last byte touched */
-   const ZQUINT32 lastShift = (64u - t) & ~7u;      /* acc >> lastShift: bytes up to it */
+   const ZQUINT32 last = (t - 1) >> 3;              /**< index of the last byte touched */
+   const ZQUINT32 lastShift = (64u - t) & ~7u;      /**< acc >> lastShift: bytes up to it */
    ZQOCTET* p = c.data + c.i;
    /* The shift to the top drops the bits of value above the field. */
    const ZQUINT64 acc = ((ZQUINT64)value << (64 - nbits)) >> used;
@@ -101,7 +104,7 @@ ZQRT_FAST_INLINE int rtxiEncBitsInline(ZQCTXT* pctxt, ZQUINT32 value, ZQUINT32 n
    return rtxEncBits(pctxt, value, nbits);
 }
 
-/* One bit while the current byte is in the buffer: a byte the bit begins is
+/** One bit while the current byte is in the buffer: a byte the bit begins is
    stored whole (the bits after it 0), a partial byte gets the bit ORed in. */
 ZQRT_FAST_INLINE int rtxiEncBitInline(ZQCTXT* pctxt, ZQBOOL value)
 {
@@ -120,7 +123,7 @@ ZQRT_FAST_INLINE int rtxiEncBitInline(ZQCTXT* pctxt, ZQBOOL value)
    return rtxEncBit(pctxt, value);
 }
 
-/* A short field (up to 128 bits from the current byte's start) that fits
+/** A short field (up to 128 bits from the current byte's start) that fits
    the buffer, at any bit position.  False: the function takes it. */
 ZQRT_FAST_INLINE int rtxiPutShortField(ZQRTBuffer* b, const ZQOCTET* data, ZQUINT32 nbits)
 {

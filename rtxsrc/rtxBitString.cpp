@@ -94,6 +94,14 @@ extern "C" ZQUINT32 rtxGetBitCount(ZQUINT32 value)
    return value == 0 ? 0 : 32u - (ZQUINT32)__builtin_clz(value);
 }
 
-// Second exported name of the same function, not a wrapper.
+// Second exported name of the same function, not a wrapper.  GCC, which
+// may take the first as its own definition, knows it cannot throw and wants
+// the alias to say so too; Clang reads that attribute as an exception
+// specification that the header's declaration lacks.
+#if defined(__clang__)
 extern "C" ZQUINT32 rtxUInt32BitLen(ZQUINT32 value)
    __attribute__((alias("rtxGetBitCount")));
+#else
+extern "C" ZQUINT32 rtxUInt32BitLen(ZQUINT32 value)
+   __attribute__((alias("rtxGetBitCount"), nothrow));
+#endif

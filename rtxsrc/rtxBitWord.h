@@ -1,8 +1,11 @@
-/*
+/**
  * rtxBitWord.h - big-endian word loads and stores over the message buffer,
  * shared by the in-line paths of the bit encoder and decoder.  Internal
  * helpers (rtxi prefix) that the public headers build on; not an interface
  * of their own.
+ *
+ * \file
+ * \ingroup bits
  */
 #ifndef RTXBITWORD_H
 #define RTXBITWORD_H
@@ -13,7 +16,7 @@
 
 ZQRT_BEGIN_DECLS
 
-/* Eight buffer bytes from p as one big-endian word (compilers turn this into
+/** Eight buffer bytes from p as one big-endian word (compilers turn this into
    one load and a byte swap). */
 ZQRT_FAST_INLINE ZQUINT64 rtxiBitWord(const ZQOCTET* p)
 {
@@ -22,7 +25,7 @@ ZQRT_FAST_INLINE ZQUINT64 rtxiBitWord(const ZQOCTET* p)
           ((ZQUINT64)p[6] << 8) | (ZQUINT64)p[7];
 }
 
-/* A big-endian store of the low 2 bytes of v (one byte swap and one store
+/** A big-endian store of the low 2 bytes of v (one byte swap and one store
    where the compiler has the builtins). */
 ZQRT_FAST_INLINE void rtxiPutBE16(ZQOCTET* p, ZQUINT32 v)
 {
@@ -34,7 +37,7 @@ ZQRT_FAST_INLINE void rtxiPutBE16(ZQOCTET* p, ZQUINT32 v)
 #endif
 }
 
-/* One word as eight big-endian bytes: one byte swap and one store (GCC
+/** One word as eight big-endian bytes: one byte swap and one store (GCC
    does not merge the eight byte stores of the portable form). */
 ZQRT_FAST_INLINE void rtxiStoreBE64(ZQOCTET* p, ZQUINT64 v)
 {
@@ -75,7 +78,7 @@ ZQRT_FAST_INLINE void rtxiStoreBE32(ZQOCTET* p, ZQUINT32 v)
 #endif
 }
 
-/* The n (1..8) bytes at p as the high bytes of a word, the rest 0. */
+/** The n (1..8) bytes at p as the high bytes of a word, the rest 0. */
 ZQRT_FAST_INLINE ZQUINT64 rtxiLoadBE64Short(const ZQOCTET* p, ZQUINT32 n)
 {
    if (n >= 4)
@@ -85,7 +88,7 @@ ZQRT_FAST_INLINE ZQUINT64 rtxiLoadBE64Short(const ZQOCTET* p, ZQUINT32 n)
    return (ZQUINT64)p[0] << 56;
 }
 
-/* Stores the n (1..8) high bytes of w at p. */
+/** Stores the n (1..8) high bytes of w at p. */
 ZQRT_FAST_INLINE void rtxiStoreBE64Short(ZQOCTET* p, ZQUINT64 w, ZQUINT32 n)
 {
    if (n >= 4) {
@@ -98,7 +101,7 @@ ZQRT_FAST_INLINE void rtxiStoreBE64Short(ZQOCTET* p, ZQUINT64 w, ZQUINT32 n)
    }
 }
 
-/* The n (1..16) bytes at p, the rest 0. */
+/** The n (1..16) bytes at p, the rest 0. */
 ZQRT_FAST_INLINE rtxiBitPair rtxiLoadPair(const ZQOCTET* p, ZQUINT32 n)
 {
    rtxiBitPair v;
@@ -113,7 +116,7 @@ ZQRT_FAST_INLINE rtxiBitPair rtxiLoadPair(const ZQOCTET* p, ZQUINT32 n)
    return v;
 }
 
-/* Stores the n (1..16) high bytes of v at p, nothing after them. */
+/** Stores the n (1..16) high bytes of v at p, nothing after them. */
 ZQRT_FAST_INLINE void rtxiStorePair(ZQOCTET* p, rtxiBitPair v, ZQUINT32 n)
 {
    if (n > 8) {
@@ -125,7 +128,7 @@ ZQRT_FAST_INLINE void rtxiStorePair(ZQOCTET* p, rtxiBitPair v, ZQUINT32 n)
    }
 }
 
-/* Keeps the top nbits (1..128) bits of v, the rest 0. */
+/** Keeps the top nbits (1..128) bits of v, the rest 0. */
 ZQRT_FAST_INLINE rtxiBitPair rtxiPairTop(rtxiBitPair v, ZQUINT32 nbits)
 {
    if (nbits <= 64) { v.hi &= ~(ZQUINT64)0 << (64 - nbits); v.lo = 0; }
@@ -133,7 +136,7 @@ ZQRT_FAST_INLINE rtxiBitPair rtxiPairTop(rtxiBitPair v, ZQUINT32 nbits)
    return v;
 }
 
-/* v moved s (0..7) bits towards its start, or towards its end. */
+/** v moved s (0..7) bits towards its start, or towards its end. */
 ZQRT_FAST_INLINE rtxiBitPair rtxiPairShl(rtxiBitPair v, ZQUINT32 s)
 {
    v.hi = (v.hi << s) | ((v.lo >> 1) >> (63 - s));
@@ -148,7 +151,7 @@ ZQRT_FAST_INLINE rtxiBitPair rtxiPairShr(rtxiBitPair v, ZQUINT32 s)
    return v;
 }
 
-/* A short field of nbits bits from src written at out, whose first byte has
+/** A short field of nbits bits from src written at out, whose first byte has
    its top used (0..7) bits written and the rest 0: used + nbits is at most
    128 and the (used + nbits + 7) / 8 bytes from out on are in the buffer.
    Exactly those bytes are stored, the bits after the field 0; the field is
@@ -162,7 +165,7 @@ ZQRT_FAST_INLINE void rtxiPutShortBits(ZQOCTET* out, const ZQOCTET* src, ZQUINT3
    rtxiStorePair(out, w, (used + nbits + 7) >> 3);
 }
 
-/* A short field of nbits bits read from in, whose top used (0..7) bits are
+/** A short field of nbits bits read from in, whose top used (0..7) bits are
    already read, into dest left-justified (the bits after it 0): used + nbits
    is at most 128 and the (used + nbits + 7) / 8 bytes from in on are in the
    buffer; (nbits + 7) / 8 bytes of dest are stored. */

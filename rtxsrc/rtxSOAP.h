@@ -1,4 +1,4 @@
-/*
+/**
  * rtxSOAP.h - a small HTTP/1.1 client and server side for SOAP messages.
  *
  * A connection record ties a context to a TCP socket and to the parts of an
@@ -26,6 +26,9 @@
  * control character, and a header name or value holding a control
  * character other than a tab, are refused with RTXERR_INVALID_CHAR before
  * anything is written.
+ *
+ * \file
+ * \ingroup network
  */
 #ifndef RTXSOAP_H
 #define RTXSOAP_H
@@ -34,25 +37,29 @@
 
 ZQRT_BEGIN_DECLS
 
-/* Seconds each of the three connection attempts may take by default. */
+/** Seconds each of the three connection attempts may take by default. */
 #define RTXSOAP_CONNECT_TIMEOUT 15
-/* Most bytes one received line may have, its end included. */
+/** Most bytes one received line may have, its end included. */
 #define RTXSOAP_MAXLINE 65536
 
+/** One HTTP/SOAP connection: the endpoint, the socket and the state of the
+ * last response's headers.  Set up by rtxSoapInitConn; the socket goes
+ * with the context's stream (rtxStreamClose, rtxFreeContext), the host and
+ * path copies with the heap.  One thread at a time. */
 typedef struct ZQRTSoapConn {
    ZQCTXT*     pctxt;
-   ZQRTSOCKET  socket;         /* -1 = none */
-   ZQUINT32    soapVersion;    /* 1 selects the SOAP 1.2 request headers */
-   const char* url;            /* endpoint; "http://" + a received Host */
-   char*       host;           /* heap copy; null without a URL */
-   ZQUINT32    port;           /* 80 when the URL gives none */
-   char*       path;           /* after the first "/" behind the host; may be null */
-   const char* soapAction;     /* sent with requests; set from received headers */
-   ZQBOOL      keepAlive;      /* "keep-alive" instead of "close" */
-   ZQBOOL      chunked;        /* the received body is chunked */
-   ZQUINT32    contentLength;  /* received body length (Content-Length or chunk total) */
-   ZQUINT32    connectTimeout; /* seconds per connection attempt (RTXSOAP_CONNECT_TIMEOUT) */
-   ZQUINT32    recvTimeout;    /* seconds a receive may wait for bytes; 0 (the default) =
+   ZQRTSOCKET  socket;         /**< -1 = none */
+   ZQUINT32    soapVersion;    /**< 1 selects the SOAP 1.2 request headers */
+   const char* url;            /**< endpoint; "http://" + a received Host */
+   char*       host;           /**< heap copy; null without a URL */
+   ZQUINT32    port;           /**< 80 when the URL gives none */
+   char*       path;           /**< after the first "/" behind the host; may be null */
+   const char* soapAction;     /**< sent with requests; set from received headers */
+   ZQBOOL      keepAlive;      /**< "keep-alive" instead of "close" */
+   ZQBOOL      chunked;        /**< the received body is chunked */
+   ZQUINT32    contentLength;  /**< received body length (Content-Length or chunk total) */
+   ZQUINT32    connectTimeout; /**< seconds per connection attempt (RTXSOAP_CONNECT_TIMEOUT) */
+   ZQUINT32    recvTimeout;    /**< seconds a receive may wait for bytes; 0 (the default) =
                                   without end.  Taken up by the connect or accept and
                                   by each receive call while the context's stream is
                                   the connection's socket stream (a layer stacked on
@@ -60,45 +67,45 @@ typedef struct ZQRTSoapConn {
                                   reported as the socket stream's RTXERR_SOCKET). */
 } ZQRTSoapConn;
 
-/* Fills the record from the URL (which may be null) and makes sure the
+/** Fills the record from the URL (which may be null) and makes sure the
    context has a stream record.  A URL holding a byte below 0x21 or 0x7F is
    refused with RTXERR_INVALID_CHAR (host and path stay null).  A null
    record is a run-time assertion. */
 ZQRT_API int rtxSoapInitConn(ZQRTSoapConn* pSoapConn, ZQCTXT* pctxt,
                              ZQUINT32 soapVersion, const char* url);
-/* Connects to host and port (three timed attempts) and attaches the socket
+/** Connects to host and port (three timed attempts) and attaches the socket
    as the context's stream, readable and writable, owning the socket. */
 ZQRT_API int rtxSoapConnect(ZQRTSoapConn* pSoapConn);
-/* Accepts one connection on a listening socket and attaches it likewise. */
+/** Accepts one connection on a listening socket and attaches it likewise. */
 ZQRT_API int rtxSoapAcceptConn(ZQRTSOCKET listenSocket, ZQRTSoapConn* pSoapConn);
 
-/* Writes "name: value\r\n"; a null value writes "name\r\n", a null name
+/** Writes "name: value\r\n"; a null value writes "name\r\n", a null name
    only "\r\n".  A name or value holding a control character (below 0x20
    or 0x7F) other than a tab is refused with RTXERR_INVALID_CHAR and
    nothing is written. */
 ZQRT_API int rtxHttpPostHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value);
-/* Writes the request line and headers of a POST with this body length.
+/** Writes the request line and headers of a POST with this body length.
    Path, host and action are checked as rtxHttpPostHdr checks its texts
    before the first byte is written. */
 ZQRT_API int rtxHttpPost(ZQRTSoapConn* pSoapConn, ZQSIZE contentLength);
-/* Sends a complete request carrying the NUL-terminated UTF-8 message. */
+/** Sends a complete request carrying the NUL-terminated UTF-8 message. */
 ZQRT_API int rtxSoapSendHttp(ZQRTSoapConn* pSoapConn, const ZQUTF8CHAR* message);
 
-/* Reads one line into buf (at most size - 1 characters and a NUL); CR LF,
+/** Reads one line into buf (at most size - 1 characters and a NUL); CR LF,
    a lone LF and the rest of a longer line are consumed.  RTXERR_END_OF_FILE
    when a 0xFF byte ended it or size is 1 or less; RTXERR_HTTP when the line
    runs past RTXSOAP_MAXLINE bytes. */
 ZQRT_API int rtxSoapRecvHttpLine(ZQRTSoapConn* pSoapConn, char* buf, int size);
-/* 0 when the header name matches the pattern: letters without regard to
+/** 0 when the header name matches the pattern: letters without regard to
    case, "-" matches any one character, "*" any run. */
 ZQRT_API int rtxHttpTagCmp(const char* name, const char* pattern);
-/* Applies one received header to the record. */
+/** Applies one received header to the record. */
 ZQRT_API int rtxHttpParseHdr(ZQRTSoapConn* pSoapConn, const char* name, const char* value);
-/* Reads the status line and headers of a response (skipping 100 Continue
+/** Reads the status line and headers of a response (skipping 100 Continue
    responses).  Statuses 0, 200, 400 and 500 return 0; any other records
    RTXERR_HTTP with the status as its parameter. */
 ZQRT_API int rtxSoapRecvHttp(ZQRTSoapConn* pSoapConn);
-/* Reads the body.  With a Content-Length and *pContent null the body is
+/** Reads the body.  With a Content-Length and *pContent null the body is
    stored on the heap; a caller's *pContent must hold contentLength + 1
    bytes.  A chunked body always goes to new heap storage.  The body is
    followed by a NUL. */

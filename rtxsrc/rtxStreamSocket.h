@@ -1,4 +1,4 @@
-/*
+/**
  * rtxStreamSocket.h - socket streams over a connected TCP socket (kind
  * RTXSTREAM_SOCKET).
  *
@@ -14,6 +14,9 @@
  * a receive that gets none in that many seconds fails with RTXERR_SOCKET
  * (the status a platform time-out has) and sets timedOut; the connection
  * stays usable and can be closed as usual.
+ *
+ * \file
+ * \ingroup streams
  */
 #ifndef RTXSTREAMSOCKET_H
 #define RTXSTREAMSOCKET_H
@@ -23,24 +26,31 @@
 
 ZQRT_BEGIN_DECLS
 
-/* The socket stream's descriptor (ZQRTSTREAM.extra). */
+/** The socket stream's descriptor (ZQRTSTREAM.extra). */
 typedef struct ZQRTStreamSocketDesc {
-   ZQCTXT*    pctxt;
-   ZQRTSOCKET socket;
-   ZQBOOL     ownSocket;  /* closing the stream closes the socket */
-   ZQUINT32   recvTimeout; /* seconds one receive may wait for bytes; 0 = without end */
-   ZQBOOL     timedOut;   /* the last receive failed because that time passed */
+   ZQCTXT*    pctxt;      /**< the context the stream belongs to */
+   ZQRTSOCKET socket;     /**< the connected socket */
+   ZQBOOL     ownSocket;  /**< closing the stream closes the socket */
+   ZQUINT32   recvTimeout; /**< seconds one receive may wait for bytes; 0 = without end */
+   ZQBOOL     timedOut;   /**< the last receive failed because that time passed */
 } ZQRTStreamSocketDesc;
 
-/* Attaches a connected socket; flags holds RTXSTRMF_INPUT, RTXSTRMF_OUTPUT
-   or both and is stored as the stream's flags. */
+/** Attaches a connected socket; flags holds RTXSTRMF_INPUT, RTXSTRMF_OUTPUT
+   or both and is stored as the stream's flags.  The stream owns the socket
+   (closes it with the stream) unless rtxStreamSocketSetOwnership says
+   otherwise.  0, or a recorded RTXERR_SOCKET (handle -1) or
+   RTXERR_NO_MEMORY. */
 ZQRT_API int rtxStreamSocketAttach(ZQCTXT* pctxt, ZQRTSOCKET socket, ZQUINT16 flags);
-/* Creates a socket, connects it to host and port (three attempts) and
-   attaches it as an output stream. */
+/** Creates a socket, connects it to host and port (three attempts) and
+   attaches it as an output stream.  0, or RTXERR_STREAM_IN_USE while the
+   context has a stream, or the socket's status after the third failed
+   attempt; recorded. */
 ZQRT_API int rtxStreamSocketCreateWriter(ZQCTXT* pctxt, const char* host, int port);
-/* Waits two seconds, then closes the stream. */
+/** Waits two seconds (so that the peer can read what was sent), then closes
+ * the stream as rtxStreamClose does: 0 or a status. */
 ZQRT_API int rtxStreamSocketClose(ZQCTXT* pctxt);
-/* own 0: closing the stream leaves the socket open. */
+/** own 0: closing the stream leaves the socket open.  0, or
+ * RTXERR_NOT_INITIALIZED (recorded) when the context has no socket stream. */
 ZQRT_API int rtxStreamSocketSetOwnership(ZQCTXT* pctxt, ZQBOOL ownSocket);
 
 ZQRT_END_DECLS

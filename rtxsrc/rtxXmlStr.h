@@ -1,5 +1,8 @@
-/*
+/**
  * rtxXmlStr.h - XML string records: a text pointer with a flag.
+ *
+ * \file
+ * \ingroup text
  */
 #ifndef RTXXMLSTR_H
 #define RTXXMLSTR_H
@@ -8,16 +11,17 @@
 
 ZQRT_BEGIN_DECLS
 
+/** An XML text value and whether it was written as CDATA. */
 typedef struct ZQXMLString {
-   ZQBOOL cdata;              /* the creator's flag */
+   ZQBOOL cdata;              /**< the creator's flag */
    const ZQUTF8CHAR* value;
 } ZQXMLString;
 
-/* A new heap record holding text itself (not copied); null when the record
+/** A new heap record holding text itself (not copied); null when the record
    cannot be allocated. */
 ZQRT_API ZQXMLString* rtxCreateXmlStr(ZQCTXT* pctxt, const ZQUTF8CHAR* text, ZQBOOL cdata);
 
-/* A new heap record holding a heap copy of text; null when the record
+/** A new heap record holding a heap copy of text; null when the record
    cannot be allocated. */
 ZQRT_API ZQXMLString* rtxCreateCopyXmlStr(ZQCTXT* pctxt, const ZQUTF8CHAR* text,
                                           ZQBOOL cdata);

@@ -3,8 +3,10 @@
  * the bytes, over a stream that cannot mark and delivers short reads of
  * random sizes: random reads, skips, marks within and past their limits,
  * resets, prepends and pre-reads, checking every byte and the counters;
- * the bit decoder as a client of the direct-buffer layer; and allocation
- * failure at every step of a scripted sequence over each layer.
+ * the bit decoder as a client of the direct-buffer layer; allocation
+ * failure at every step of a scripted sequence over each layer; and random
+ * stacks of layers over memory and file streams, read and written, run
+ * through the layer-stack model that the fuzz harness shares.
  */
 #include <gtest/gtest.h>
 

@@ -383,6 +383,16 @@ void runWriter(ZQCTXT* pctxt, Program& pg, WriteModel& m, size_t cap, Verdict& v
       else if (op == 10) {
          if (pg.byte() < 8) break;  // the end of the program
       }
+      else if (kind == RTXSTREAM_DIRECTBUF) {
+         // The position counts the whole bytes written.
+         ZQUINT32 pos = 0xFFFFFFFFu;
+         int stat = rtxStreamGetPos(pctxt, &pos);
+         size_t want = m.out.size() - (m.bits != 0 ? 1 : 0);
+         if (stat != 0 || pos != want) {
+            v.fail(step, "getPos: status " + st(stat) + ", position " + std::to_string(pos) + where);
+            break;
+         }
+      }
    }
    m.pad();
 }
