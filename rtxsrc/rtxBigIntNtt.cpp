@@ -223,14 +223,15 @@ int rtxiNttConvolve(ZQCTXT* pctxt, const ZQUINT32* a, size_t na, const ZQUINT32*
    convolveMod(a, na, b, nb, square, n, kP1, fa, fb, tw, itw);
    for (size_t i = 0; i < nc; i++) c[i] = fa[i] >= kP1.p ? fa[i] - kP1.p : fa[i];
    convolveMod(a, na, b, nb, square, n, kP2, fa, fb, tw, itw);
-   /* x = r1 + p1 ((r2 - r1) p1^-1 mod p2), below p1 p2 < 2^64. */
+   /* x = r1 + p1 ((r2 - r1) p1^-1 mod p2), below p1 p2 < 2^64.  With r1
+      below p1 < 3 p2 and r2 below 2 p2, r2 + 3 p2 - r1 is a positive
+      representative of r2 - r1 below 5 p2 < 2^32, and its product with a
+      residue stays below p2 2^32, as redc needs: no branch on the
+      values. */
    const u32 p2 = kP2.p, ni2 = kP2.negInv;
    for (size_t i = 0; i < nc; i++) {
       const u32 r1 = (u32)c[i];
-      u32 r1m = r1;
-      while (r1m >= p2) r1m -= p2;
-      const u32 r2 = fa[i] >= p2 ? fa[i] - p2 : fa[i];
-      const u32 t = redc((u64)(r2 >= r1m ? r2 - r1m : r2 + p2 - r1m) * kP1InvMont, p2, ni2);
+      const u32 t = redc((u64)(fa[i] + 3 * p2 - r1) * kP1InvMont, p2, ni2);
       c[i] = r1 + (u64)kP1.p * t;
    }
    return 1;

@@ -33,8 +33,8 @@
 /* The weights of a transform step against a basecase limb product
    (nttCost), measured on each ABI. */
 #if defined(__SIZEOF_INT128__)
-#define ZQ_NTT_WEIGHT_BIN 770
-#define ZQ_NTT_WEIGHT_DEC 670
+#define ZQ_NTT_WEIGHT_BIN 710
+#define ZQ_NTT_WEIGHT_DEC 620
 #else
 #define ZQ_NTT_WEIGHT_BIN 830
 #define ZQ_NTT_WEIGHT_DEC 1330
