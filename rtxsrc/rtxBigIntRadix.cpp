@@ -30,24 +30,24 @@
  */
 #include "rtxBigIntPriv.h"
 
-/* The weights of a transform step against a basecase limb product
-   (nttCost), measured on each ABI. */
-#if defined(__SIZEOF_INT128__)
-#define ZQ_NTT_WEIGHT_BIN 710
-#define ZQ_NTT_WEIGHT_DEC 620
-#else
-#define ZQ_NTT_WEIGHT_BIN 830
-#define ZQ_NTT_WEIGHT_DEC 1330
-#endif
-
 using namespace zqrt_bigint;
 
 namespace {
 
+/* The weights of a transform step against a basecase limb product in
+   each base (nttCost), from timing both ways on balanced and 4:1
+   operands of 256 to 25,600 limbs: on x86-64, and for 32-bit limbs on ARM
+   (under qemu). */
+#if defined(__SIZEOF_INT128__)
+const size_t kNttWeightBin = 710, kNttWeightDec = 620;
+#else
+const size_t kNttWeightBin = 830, kNttWeightDec = 1330;
+#endif
+
 /* ---- the two bases ---- */
 
 struct BinBase {
-   static const size_t kKaratsuba = 24, kNttMin = 256, kNttWeight = ZQ_NTT_WEIGHT_BIN;
+   static const size_t kKaratsuba = 24, kNttMin = 256, kNttWeight = kNttWeightBin;
    static inline Limb add(Limb a, Limb b, Limb& carry)
    {
       DLimb t = (DLimb)a + b + carry;
@@ -111,7 +111,7 @@ struct BinBase {
 /* Digits below D in single limbs: a + carry <= D and D - b fit a limb
    (a + b may not: 2 * 10^19 is above 2^64). */
 struct DecBase {
-   static const size_t kKaratsuba = 64, kNttMin = 256, kNttWeight = ZQ_NTT_WEIGHT_DEC;
+   static const size_t kKaratsuba = 64, kNttMin = 256, kNttWeight = kNttWeightDec;
    static inline Limb add(Limb a, Limb b, Limb& carry)
    {
       const Limb s = a + carry, nb = kDecBase - b;
@@ -145,6 +145,8 @@ struct DecBase {
    {
       return ((ZQUINT64)n * kDecChunk + kPieceDigits - 1) / kPieceDigits;
    }
+   /* The n chunks at a as pieces at out; returns the count without
+      leading zero pieces. */
    static size_t toPieces(const Limb* a, size_t n, ZQUINT32* out)
    {
       size_t np = 0;
