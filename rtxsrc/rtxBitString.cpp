@@ -96,8 +96,8 @@ extern "C" ZQUINT32 rtxGetBitCount(ZQUINT32 value)
 
 // Second exported name of the same function, not a wrapper.  GCC, which
 // may take the first as its own definition, knows it cannot throw and wants
-// the alias to say so too; Clang reads that attribute as an exception
-// specification that the header's declaration lacks.
+// the alias to say so too; Clang reads that attribute as a promise about
+// exceptions that the header's declaration does not make.
 #if defined(__clang__)
 extern "C" ZQUINT32 rtxUInt32BitLen(ZQUINT32 value)
    __attribute__((alias("rtxGetBitCount")));
