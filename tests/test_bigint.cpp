@@ -517,6 +517,31 @@ TEST(BigInt, HugeLengths)
    EXPECT_EQ(r.magnitude, nullptr);
 }
 
+/* Runs body(context, k) for k = 1, 2, ..., the k-th allocation call failing,
+   on a fresh context whose every heap request goes to the failing
+   allocator; each run must leak nothing.  Stops after the first run in
+   which no call failed, which must come before limit, and returns its k. */
+template <class Body>
+long eachAllocationFailing(long limit, Body body)
+{
+   long k = 1;
+   for (;; k++) {
+      FailAllocScope fa(k);
+      ZQCTXT c;
+      if (rtxInitContext(&c) != 0) continue;
+      rtxMemHeapSetFlags(&c, RTMH_USESYSALLOC);
+      body(c, k);
+      rtxFreeContext(&c);
+      EXPECT_EQ(failAllocOutstanding(), 0) << "allocation " << k;
+      if (!failAllocFailed()) break;
+      if (k >= limit) {
+         ADD_FAILURE() << "the run should complete within " << limit << " allocations";
+         break;
+      }
+   }
+   return k;
+}
+
 /* Every allocation of a scripted run fails in turn: each failing call
    returns RTXERR_NO_MEMORY, leaves the records it would have written valid
    and holding what they held, and nothing leaks. */
@@ -528,13 +553,7 @@ TEST(BigInt, FailingAllocation)
    /* Long enough for the block-joining conversion of decimal text. */
    const std::string longestDec = "9" + std::string(3999, '4');
    int totalFailures = 0;
-   long k = 1;
-   for (;; k++) {
-      FailAllocScope fa(k);
-      ZQCTXT c;
-      if (rtxInitContext(&c) != 0) continue;
-      /* Every heap request goes to the failing allocator. */
-      rtxMemHeapSetFlags(&c, RTMH_USESYSALLOC);
+   const long runs = eachAllocationFailing(400, [&](ZQCTXT& c, long k) {
       ZQBigInt a, b, r, q;
       rtxBigIntInit(&a);
       rtxBigIntInit(&b);
@@ -590,15 +609,11 @@ TEST(BigInt, FailingAllocation)
       rtxBigIntFree(&c, &b);
       rtxBigIntFree(&c, &r);
       rtxBigIntFree(&c, &q);
-      rtxFreeContext(&c);
-      EXPECT_EQ(failAllocOutstanding(), 0) << "allocation " << k;
       totalFailures += failures;
-      if (!failAllocFailed()) break;
-      ASSERT_LT(k, 400) << "the script should complete";
-   }
+   });
    /* Each allocation of the script failed once, and was seen to fail. */
-   EXPECT_GT(k, 10);
-   EXPECT_GE(totalFailures, k - 2);
+   EXPECT_GT(runs, 10);
+   EXPECT_GE(totalFailures, runs - 2);
 }
 
 /* A product long enough for the transform (64 KiB operands): each of its
@@ -621,12 +636,7 @@ TEST(BigInt, FailingAllocationLongProduct)
    ASSERT_EQ(rtxBigIntSetStr(&ref, &b, hexB.c_str(), 16), 0);
    ASSERT_EQ(rtxBigIntMultiply(&ref, &want, &a, &b), 0);
    int failures = 0;
-   long k = 1;
-   for (;; k++) {
-      FailAllocScope fa(k);
-      ZQCTXT c;
-      if (rtxInitContext(&c) != 0) continue;
-      rtxMemHeapSetFlags(&c, RTMH_USESYSALLOC);
+   eachAllocationFailing(40, [&](ZQCTXT& c, long k) {
       ZQBigInt r;
       rtxBigIntInit(&r);
       if (rtxBigIntSetInt64(&c, &r, -5) == 0) {
@@ -641,11 +651,7 @@ TEST(BigInt, FailingAllocationLongProduct)
          }
       }
       rtxBigIntFree(&c, &r);
-      rtxFreeContext(&c);
-      EXPECT_EQ(failAllocOutstanding(), 0) << "allocation " << k;
-      if (!failAllocFailed()) break;
-      ASSERT_LT(k, 40) << "the product should complete";
-   }
+   });
    /* The work space, the transform's three blocks, the result. */
    EXPECT_GE(failures, 5);
    rtxBigIntFree(&ref, &a);
