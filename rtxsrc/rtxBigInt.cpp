@@ -191,8 +191,6 @@ int parseOctal(ZQCTXT* pctxt, ZQBigInt* pInt, const char* p, const char* e, int 
    return 0;
 }
 
-/* The n digits at p as decimal chunks, little-endian: chunk 0 holds the
-   last kDecChunk digits, the top chunk what is left over. */
 /* The value of the eight digits at p, the first the most significant:
    digit pairs, then quads, then the whole, each step one multiplication
    that adds the upper part times the power of ten onto the lower. */
@@ -211,6 +209,8 @@ inline ZQUINT32 eightDigits(const char* p)
 #endif
 }
 
+/* The n digits at p as decimal chunks, little-endian: chunk 0 holds the
+   last kDecChunk digits, the top chunk what is left over. */
 void digitsToChunks(const char* p, size_t n, Limb* c)
 {
    size_t k = (n + kDecChunk - 1) / kDecChunk;
