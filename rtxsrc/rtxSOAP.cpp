@@ -345,22 +345,28 @@ static int readByte(ZQRTSoapConn* pSoapConn, ZQOCTET* pb)
    return 1;
 }
 
+/* RTXERR_HTTP (recorded) for a line that is too long, or did not fit its
+   buffer where a cut line cannot be used. */
+static int tooLong(ZQCTXT* pctxt, const char* what)
+{
+   rtxErrAddStrParm(pctxt, what);
+   return LOG_RTERRNEW(pctxt, RTXERR_HTTP);
+}
+
 /* The next byte of a line, the total counted: RTXERR_HTTP (recorded) when
    the line runs past RTXSOAP_MAXLINE bytes. */
 static int lineByte(ZQRTSoapConn* pSoapConn, ZQOCTET* pb, long* pTotal)
 {
-   if (++*pTotal > RTXSOAP_MAXLINE) {
-      rtxErrAddStrParm(pSoapConn->pctxt, "line too long");
-      return LOG_RTERRNEW(pSoapConn->pctxt, RTXERR_HTTP);
-   }
+   if (++*pTotal > RTXSOAP_MAXLINE) return tooLong(pSoapConn->pctxt, "line too long");
    return readByte(pSoapConn, pb);
 }
 
 /* How a line is stored.  LINE_HEADER: bytes 1 to 32 after the first ':'
    take no room (but the first of them), and for a Content-Length neither
    do the leading zeros of its value.  LINE_CHUNK: leading blanks (and
-   bytes 9 to 13) and zeros take no room.  A run of leading zeros that is not followed by a digit is kept
-   as one zero, so that the stored text means what the line meant. */
+   bytes 9 to 13) and zeros take no room.  A run of leading zeros that is
+   not followed by a digit is kept as one zero, so that the stored text
+   means what the line meant. */
 enum LineMode { LINE_PLAIN, LINE_HEADER, LINE_CHUNK };
 
 static bool chunkBlank(int c)
@@ -556,13 +562,6 @@ static bool interpreted(const ZQRTSoapConn* pSoapConn, const char* name)
    return rtxHttpTagCmp(name, "Host") == 0 || rtxHttpTagCmp(name, "Content-Length") == 0 ||
       rtxHttpTagCmp(name, "Transfer-Encoding") == 0 || rtxHttpTagCmp(name, "SOAPAction") == 0 ||
       (pSoapConn->soapVersion == 1 && rtxHttpTagCmp(name, "Content-Type") == 0);
-}
-
-/* RTXERR_HTTP (recorded) for a line that did not fit its buffer. */
-static int tooLong(ZQCTXT* pctxt, const char* what)
-{
-   rtxErrAddStrParm(pctxt, what);
-   return LOG_RTERRNEW(pctxt, RTXERR_HTTP);
 }
 
 /* True when a status line cut short still holds its whole code: a blank,

@@ -212,10 +212,12 @@ int rtxiSocketWait(ZQRTSOCKET h, short events, ZQINT64 millis)
       pfd.fd = h;
       pfd.events = events;
       pfd.revents = 0;
-      int n = poll(&pfd, 1, (int)(left > 0x7FFFFFFF ? 0x7FFFFFFF : left));
+      // poll takes an int of milliseconds: a longer wait goes in slices.
+      int slice = (int)(left > 0x7FFFFFFF ? 0x7FFFFFFF : left);
+      int n = poll(&pfd, 1, slice);
       if (n > 0) return 1;
-      if (n == 0) return 0;
-      if (errno != EINTR) return -1;
+      if (n < 0 && errno != EINTR) return -1;
+      if (n == 0 && left == slice) return 0;
       left = end - nowMillis();
       if (left < 0) left = 0;
    }
