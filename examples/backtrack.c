@@ -57,7 +57,9 @@ static int decodeItem(ZQCTXT* pctxt)
       ZQUINT32 v;
       if ((stat = rtxDecBits(pctxt, &v, 16)) != 0)
          return rtxErrSetData(pctxt, stat, EXAMPLE_MODULE, __LINE__);
-      printf("temperature %d.%d\n", (ZQINT16)v / 10, (ZQINT16)v % 10);
+      int t = (ZQINT16)v;
+      int a = t < 0 ? -t : t;
+      printf("temperature %s%d.%d\n", t < 0 ? "-" : "", a / 10, a % 10);
       return 0;
    }
    if (tag == 2) {

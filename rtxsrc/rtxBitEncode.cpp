@@ -14,7 +14,6 @@
 #include "rtxErrPriv.h"
 #include "rtxBuffer.h"
 #include "rtxStream.h"
-#include "rtxStreamLayerPriv.h"
 #include "rtxStreamPriv.h"
 
 #include <string.h>
@@ -137,10 +136,8 @@ static int encAligned(ZQCTXT* pctxt, const ZQOCTET* data, ZQUINT32 nbits)
          if (b->byteIndex == 0 && n > b->size) {
             // Too long for the buffer: all but the last byte go straight to
             // the stream; the last byte goes through the buffer.
-            stat = rtxStreamWrite(pctxt, data, n - 1);
+            stat = rtxiStreamWritePast(pctxt, data, n - 1);
             if (stat < 0) return LOG_RTERR(pctxt, stat);
-            // The offset of the buffer's first byte (a layer counts it itself).
-            if (!rtxiStreamIsBufLayer(pctxt->pStream)) pctxt->pStream->bytesProcessed += n - 1;
             data += n - 1;
             nbits -= (n - 1) * 8u;
             n = 1;

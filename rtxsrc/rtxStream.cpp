@@ -14,6 +14,7 @@
 #include "rtxErrPriv.h"
 #include "rtxMemBuf.h"
 #include "rtxMemory.h"
+#include "rtxStreamLayerPriv.h"
 #include "rtxStreamPriv.h"
 
 int rtxStreamInit(ZQCTXT* pctxt)
@@ -88,6 +89,14 @@ int rtxStreamWrite(ZQCTXT* pctxt, const ZQOCTET* data, ZQSIZE numocts)
    pStream->bytesProcessed += (ZQUINT32)result;
    captureBytes(pctxt, pStream, data, numocts);
    return result;
+}
+
+int rtxiStreamWritePast(ZQCTXT* pctxt, const ZQOCTET* data, ZQSIZE n)
+{
+   int stat = rtxStreamWrite(pctxt, data, n);
+   if (stat < 0) return stat;
+   if (!rtxiStreamIsBufLayer(pctxt->pStream)) pctxt->pStream->bytesProcessed += n;
+   return 0;
 }
 
 int rtxStreamFlush(ZQCTXT* pctxt)

@@ -56,6 +56,12 @@ static inline void rtxiStreamMarkUsed(ZQRTSTREAM* pStream)
    pStream->flags |= RTXSTRMF_MARKVALID;
 }
 
+/* Writes n bytes to the context's stream past the message buffer, whose
+   first byte then stands n bytes further on (the two layers that work in
+   the buffer count their offsets themselves).  0 or a status, recorded as
+   rtxStreamWrite records it. */
+int rtxiStreamWritePast(ZQCTXT* pctxt, const ZQOCTET* data, ZQSIZE n);
+
 /* The generic side of a back-end read that returned result: failures,
    counts, the capture copy. */
 int rtxiStreamReadDone(ZQCTXT* pctxt, ZQOCTET* pbuffer, int result);

@@ -22,15 +22,6 @@ static inline void putBytes(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE n)
    pctxt->lastByte = b->data[b->byteIndex - 1];
 }
 
-/* Writes n bytes to the stream; they move the buffer's first byte on. */
-static int writeThrough(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE n)
-{
-   int stat = rtxStreamWrite(pctxt, pdata, n);
-   if (stat < 0) return stat;
-   if (pctxt->pStream != 0) pctxt->pStream->bytesProcessed += n;
-   return 0;
-}
-
 int (rtxWriteBytes)(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
 {
    if (nocts == 0) return 0;
@@ -44,26 +35,20 @@ int (rtxWriteBytes)(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
       return 0;
    }
    ZQRTBuffer* b = &pctxt->buffer;
-   if (direct && pStream != 0 && rtxiStreamIsBufLayer(pStream)) {
-      // The buffer is the layer's own: it holds the bytes written before
-      // and the layer's write puts these after them.
-      int stat = rtxStreamWrite(pctxt, pdata, nocts);
-      if (stat < 0) return LOG_RTERR(pctxt, stat);
-      pctxt->lastByte = pdata[nocts - 1];
-      return 0;
-   }
    if (direct) {
       // What the buffer holds goes first, a partly written byte included.
-      if (b->data != 0) {
+      // A layer that works in the buffer holds those bytes itself, and its
+      // write puts these after them.
+      if (b->data != 0 && !rtxiStreamIsBufLayer(pStream)) {
          ZQUINT32 count = b->byteIndex + (b->bitOffset != 8 ? 1u : 0u);
          if (count > 0) {
-            int stat = writeThrough(pctxt, b->data, count);
+            int stat = rtxiStreamWritePast(pctxt, b->data, count);
             if (stat != 0) return LOG_RTERR(pctxt, stat);
          }
          b->byteIndex = 0;
          b->bitOffset = 8;
       }
-      int stat = writeThrough(pctxt, pdata, nocts);
+      int stat = rtxiStreamWritePast(pctxt, pdata, nocts);
       if (stat != 0) return LOG_RTERR(pctxt, stat);
       pctxt->lastByte = pdata[nocts - 1];
       return 0;
@@ -89,7 +74,7 @@ int (rtxWriteBytes)(ZQCTXT* pctxt, const ZQOCTET* pdata, ZQSIZE nocts)
    if (stat != 0) return LOG_RTERR(pctxt, stat);
    if (nocts == 0) return 0;
    if (b->byteIndex == 0 && nocts >= b->size) {
-      stat = writeThrough(pctxt, pdata, nocts);
+      stat = rtxiStreamWritePast(pctxt, pdata, nocts);
       if (stat != 0) return LOG_RTERR(pctxt, stat);
       pctxt->lastByte = pdata[nocts - 1];
       return 0;
