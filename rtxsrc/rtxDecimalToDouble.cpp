@@ -365,7 +365,11 @@ double rtxiDecimalToDoubleShort(const ZQUTF8CHAR* intDigits, size_t nInt,
 {
    Product p = lemire(w, exp10 - (ZQINT64)nFrac);
    if (p.certain) return fromBits(p.bits);
-   return rtxiDecimalToDoubleSlow(intDigits, nInt, fracDigits, nFrac, exp10, w);
+   /* The same product again would give the same no verdict: straight to
+      the exact arithmetic (w != 0, so some digit is not zero). */
+   Digits s;
+   significant(intDigits, nInt, fracDigits, nFrac, exp10, &s);
+   return fromBits(exactBits(s));
 }
 
 double rtxiDecimalToDoubleSlow(const ZQUTF8CHAR* intDigits, size_t nInt,
